@@ -1,0 +1,106 @@
+#include "ProfileFile.h"
+
+#include "FileIO.h"
+#include "IntegerParsing.h"
+
+#include <exception>
+
+namespace korvel {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    }
+    return true;
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+TProfileFile::TProfileFile(const std::string& path) : path_(path) {
+    std::string text;
+    try {
+        text = ReadFileBytes(path);
+    } catch (const std::exception&) {
+        return; // a missing or unreadable profile gives every default
+    }
+    Parse(text);
+}
+
+TProfileFile TProfileFile::FromText(std::string_view text) {
+    TProfileFile profile;
+    profile.Parse(text);
+    return profile;
+}
+
+void TProfileFile::Parse(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // UTF-8 byte-order mark
+    Section* current = nullptr;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+
+        if (!line.empty() && line.front() == '[') {
+            const size_t close = line.find(']');
+            const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            current = &sections_.emplace_back(Section{std::string(name), {}});
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (current == nullptr || equals == std::string_view::npos) continue;
+        const std::string_view key = Trim(line.substr(0, equals));
+        std::string_view value = Unquote(Trim(line.substr(equals + 1)));
+        if (value.size() > MaxValueLength) value = value.substr(0, MaxValueLength);
+        current->Entries.push_back(Entry{std::string(key), std::string(value)});
+    }
+}
+
+const std::string* TProfileFile::FindValue(std::string_view section, std::string_view key) const {
+    for (const Section& candidate : sections_) {
+        if (!EqualsIgnoringCase(candidate.Name, section)) continue;
+        for (const Entry& entry : candidate.Entries) {
+            if (EqualsIgnoringCase(entry.Key, key)) return &entry.Value;
+        }
+        return nullptr; // only the first section of a name is looked at
+    }
+    return nullptr;
+}
+
+std::string TProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    const std::string* value = FindValue(section, key);
+    return value != nullptr ? *value : std::string(defaultValue);
+}
+
+int32_t TProfileFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
+    const std::string* value = FindValue(section, key);
+    if (value == nullptr) return defaultValue;
+    return ParseInteger32(*value).value_or(defaultValue);
+}
+
+bool TProfileFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+} // namespace korvel

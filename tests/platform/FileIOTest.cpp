@@ -1,0 +1,81 @@
+#include "FileErrors.h"
+#include "FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIOTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("korvel-fileio-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0755);
+        fs::remove_all(dir_);
+    }
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST_F(FileIOTest, WritesAndReadsBackEveryByte) {
+    std::string bytes;
+    for (int i = 0; i < 3; ++i)
+        for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    WriteFileAtomically(PathOf("a.asm"), bytes);
+    EXPECT_EQ(ReadFileBytes(PathOf("a.asm")), bytes);
+    EXPECT_TRUE(FileExists(PathOf("a.asm")));
+    EXPECT_FALSE(FileExists(dir_.string()));
+}
+
+TEST_F(FileIOTest, MissingFileGivesTheOpenMessage) {
+    try {
+        ReadFileBytes(PathOf("none.asm"));
+        FAIL() << "no error";
+    } catch (const FileOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + PathOf("none.asm") + "\". No such file or directory.");
+    }
+}
+
+TEST_F(FileIOTest, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
+    const std::string path = PathOf("keep.asm");
+    WriteFileAtomically(path, "old contents");
+    if (::geteuid() != 0) {
+        ::chmod(dir_.c_str(), 0555); // no new files in the folder: the write must fail
+        EXPECT_THROW(WriteFileAtomically(path, "new"), FileCreateError);
+        ::chmod(dir_.c_str(), 0755);
+    }
+    EXPECT_THROW(WriteFileAtomically(dir_.string(), "x"), FileCreateError); // a folder
+    EXPECT_THROW(WriteFileAtomically(PathOf("no/such/dir/f.asm"), "x"), FileCreateError);
+    EXPECT_THROW(WriteFileAtomically("", "x"), FileCreateError);
+    EXPECT_EQ(ReadFileBytes(path), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileIOTest, ReplacingKeepsPermissionsAndSymbolicLinks) {
+    const std::string target = PathOf("real.asm");
+    WriteFileAtomically(target, "one");
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink(target, PathOf("link.asm"));
+    WriteFileAtomically(PathOf("link.asm"), "two");
+    EXPECT_TRUE(fs::is_symlink(PathOf("link.asm")));
+    EXPECT_EQ(ReadFileBytes(target), "two");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+} // namespace
+} // namespace korvel
