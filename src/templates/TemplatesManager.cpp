@@ -1,9 +1,43 @@
 #include "TemplatesManager.h"
 
-// Placeholder until the library is written: an empty library.
+#include "DirectoryListing.h"
+#include "FileIO.h"
+#include "LineSplitting.h"
+#include "ProfileFile.h"
+
+#include <utility>
+
 namespace korvel {
 
-void TTemplatesManager::LoadTemplates(std::string_view) {}
+namespace {
+
+const std::string TemplatesFolder = "./Templates/";
+
+// A description file that is not a regular file (a FIFO would block the read, a device would
+// never end) reads as missing, which gives the fallback "Error".
+TProfileFile ReadDescriptionFile(const std::string& path) {
+    return FileExists(path) ? TProfileFile(path) : TProfileFile::FromText({});
+}
+
+} // namespace
+
+void TTemplatesManager::LoadTemplates(std::string_view language) {
+    entries_.clear();
+    for (const TDirectoryEntry& entry : ListDirectory(TemplatesFolder, "*.ini")) {
+        if (entry.IsDirectory) continue;
+        const std::string base = ExtractNamePart(entry.Name, false);
+        const std::string textPath = TemplatesFolder + base + ".txt";
+        if (!FileExists(textPath)) continue; // a description without its text is no template
+
+        RTemplate record;
+        const TProfileFile descriptions = ReadDescriptionFile(TemplatesFolder + base + ".ini");
+        const std::string fallback = descriptions.ReadString("Main", language, "Error");
+        record.Description = descriptions.ReadString("Description", language, fallback);
+        // A failed read leaves this record out and the ones before it in place.
+        record.Lines = SplitIntoLines(ReadFileBytes(textPath));
+        entries_.push_back(std::move(record));
+    }
+}
 
 int32_t TTemplatesManager::Count() const { return static_cast<int32_t>(entries_.size()); }
 
@@ -12,6 +46,15 @@ void TTemplatesManager::FillList(std::vector<std::string>& items) const {
     for (const RTemplate& entry : entries_) items.push_back(entry.Description);
 }
 
-std::string TTemplatesManager::ExtractNamePart(std::string_view fileName, bool) { return std::string(fileName); }
+std::string TTemplatesManager::ExtractNamePart(std::string_view fileName, bool keepExtension) {
+    const size_t backslash = fileName.rfind('\\');
+    std::string_view part = backslash == std::string_view::npos ? fileName : fileName.substr(backslash + 1);
+    if (!keepExtension) {
+        // A name whose only dot is its first character (".ini") is all name and no extension.
+        const size_t dot = part.rfind('.');
+        if (dot != std::string_view::npos && dot > 0) part = part.substr(0, dot);
+    }
+    return std::string(part);
+}
 
 } // namespace korvel

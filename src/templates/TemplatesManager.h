@@ -17,10 +17,15 @@ struct RTemplate {
 
 class TTemplatesManager {
 public:
-    // Fills this (new, empty) library from "./Templates/*.ini", relative to the working directory,
-    // with the descriptions in `language` ("English" or "Russian"). A text file that exists but
-    // cannot be read stops the load with FileOpenError; the templates read before it stay in the
-    // library and Count() counts them.
+    // Fills the library anew from "./Templates/*.ini", relative to the working directory, in name
+    // order (ASCII letter case ignored). Directories are skipped; every other entry <base>.ini is a
+    // template when "./Templates/<base>.txt" is a regular file. Its description is the `language`
+    // key ("English" or "Russian") of section "Description" in <base>.ini, else that key of section
+    // "Main", else "Error"; a key present with an empty value gives an empty description.
+    //
+    // A text file that exists but cannot be read stops the load with FileOpenError; the templates
+    // read before it stay in the library and Count() counts them, so a caller that fills its list
+    // after the error still lists exactly the templates it can append.
     void LoadTemplates(std::string_view language);
 
     int32_t Count() const;
@@ -29,8 +34,9 @@ public:
     // Clears `items`, then adds the description of every template, first to last.
     void FillList(std::vector<std::string>& items) const;
 
-    // The part of `fileName` after its last backslash; without `keepExtension`, less the text from
-    // its last "." on, unless that leaves nothing.
+    // The part of `fileName` after its last backslash (all of it when it has none); without
+    // `keepExtension`, less the text from its last "." on, unless that leaves nothing (no ".", or
+    // only a leading one: ".ini" stays ".ini"). Only backslashes separate folders here.
     static std::string ExtractNamePart(std::string_view fileName, bool keepExtension);
 
 private:

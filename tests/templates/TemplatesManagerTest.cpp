@@ -1,0 +1,273 @@
+#include "FileErrors.h"
+#include "TemplatesManager.h"
+#include "WorkingDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals; // texts with NUL bytes
+
+// Each test gets a fresh working directory holding an empty "Templates" folder.
+class TemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("korvel-templates-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "Templates");
+        workingDirectory_ = std::make_unique<testing::ScopedWorkingDirectory>(root_);
+    }
+    void TearDown() override {
+        workingDirectory_.reset();
+        fs::remove_all(root_);
+    }
+
+    static void ClearFolder() {
+        fs::remove_all("Templates");
+        fs::create_directory("Templates");
+    }
+    // Writes a file of the Templates folder.
+    static void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(fs::path("Templates") / name, std::ios::binary) << bytes;
+    }
+    static std::string Described(const std::string& english) { return "[Description]\r\nEnglish=" + english + "\r\n"; }
+
+    // The list the panel would show, checked against the library it came from.
+    static std::vector<std::string> ListOf(const TTemplatesManager& library) {
+        std::vector<std::string> items{"stale row"};
+        library.FillList(items);
+        EXPECT_EQ(static_cast<size_t>(library.Count()), library.Entries().size());
+        EXPECT_EQ(items.size(), library.Entries().size());
+        return items;
+    }
+    static std::vector<std::string> Load(std::string_view language = "English") {
+        TTemplatesManager library;
+        library.LoadTemplates(language);
+        return ListOf(library);
+    }
+
+    fs::path root_;
+    std::unique_ptr<testing::ScopedWorkingDirectory> workingDirectory_;
+};
+
+TEST_F(TemplatesTest, PairsDescriptionFilesWithTextFiles) {
+    struct Case {
+        const char* title;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::string> folders;
+        std::vector<std::string> descriptions;
+    };
+    const Case cases[] = {
+        {"orphans on either side are ignored",
+         {{"a.ini", Described("A")}, {"a.txt", "x"}, {"b.ini", Described("B")}, {"c.txt", "x"}}, {}, {"A"}},
+        {"a base name may hold a dot", {{"x.y.ini", Described("XY")}, {"x.y.txt", "x"}}, {}, {"XY"}},
+        {"a file named .ini pairs with .ini.txt and has no .ini.ini to describe it",
+         {{".ini", Described("never read")}, {".ini.txt", "x"}}, {}, {"Error"}},
+        // .ini.ini is itself a description file of base name .ini, so the pair is listed twice.
+        {"a file named .ini reads its description from .ini.ini",
+         {{".ini", Described("never read")}, {".ini.ini", Described("Dot")}, {".ini.txt", "x"}}, {}, {"Dot", "Dot"}},
+        {"a directory named d.ini is skipped", {{"d.txt", "x"}}, {"d.ini"}, {}},
+        {"a directory named e.txt is no text file", {{"e.ini", Described("E")}}, {"e.txt"}, {}},
+        {"the extension matches in the letter case written", {{"U.INI", Described("U")}, {"U.txt", "x"}}, {}, {}},
+        {"hidden names count", {{".h.ini", Described("H")}, {".h.txt", "x"}}, {}, {"H"}},
+        {"listed by name whatever the letter case",
+         {{"c.ini", Described("C")}, {"c.txt", "x"}, {"B.ini", Described("B")}, {"B.txt", "x"},
+          {"a.ini", Described("A")}, {"a.txt", "x"}, {"_z.ini", Described("Z")}, {"_z.txt", "x"}},
+         {},
+         {"A", "B", "C", "Z"}},
+        {"only text files", {{"a.txt", "x"}}, {}, {}},
+        {"an empty folder", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ClearFolder();
+        for (const auto& [name, bytes] : c.files) Write(name, bytes);
+        for (const std::string& folder : c.folders) fs::create_directory(fs::path("Templates") / folder);
+        EXPECT_EQ(Load(), c.descriptions);
+    }
+}
+
+TEST_F(TemplatesTest, SymbolicLinksArePairedByTheFilesTheyLeadTo) {
+    fs::create_directory("elsewhere");
+    std::ofstream("elsewhere/description") << Described("Linked");
+    std::ofstream("elsewhere/text") << "mov ax, 1\r\n";
+    fs::create_symlink("../elsewhere/description", "Templates/l.ini");
+    fs::create_symlink("../elsewhere/text", "Templates/l.txt");
+    fs::create_symlink("../elsewhere", "Templates/m.ini"); // leads to a directory: skipped
+    Write("m.txt", "x");
+    fs::create_symlink("../elsewhere/missing", "Templates/n.ini"); // broken: reads as missing
+    Write("n.txt", "x");
+    fs::create_symlink("../elsewhere/missing", "Templates/o.txt"); // broken: no text file
+    Write("o.ini", Described("O"));
+
+    TTemplatesManager library;
+    library.LoadTemplates("English");
+    EXPECT_EQ(ListOf(library), (std::vector<std::string>{"Linked", "Error"}));
+    EXPECT_EQ(library.Entries()[0].Lines, std::vector<std::string>{"mov ax, 1"});
+}
+
+TEST_F(TemplatesTest, FilesThatAreNotRegularNeitherBlockNorPair) {
+    // Reading a FIFO would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo("Templates/f.ini", 0600), 0);
+    Write("f.txt", "x");
+    Write("g.ini", Described("G"));
+    ASSERT_EQ(::mkfifo("Templates/g.txt", 0600), 0);
+    EXPECT_EQ(Load(), std::vector<std::string>{"Error"});
+}
+
+TEST_F(TemplatesTest, NoFolderGivesAnEmptyLibrary) {
+    fs::remove_all("Templates");
+    EXPECT_TRUE(Load().empty());
+    std::ofstream("Templates") << "a file where the folder should be";
+    EXPECT_TRUE(Load().empty());
+}
+
+TEST_F(TemplatesTest, DescriptionFollowsTheLanguageThenMainThenError) {
+    struct Case {
+        const char* title;
+        std::string ini;
+        const char* language;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"the language's description", "[Main]\nEnglish=Fallback\n[Description]\nEnglish=Loop\nRussian=Цикл\n", "English", "Loop"},
+        {"the other language", "[Main]\nEnglish=Fallback\n[Description]\nEnglish=Loop\nRussian=Цикл\n", "Russian", "Цикл"},
+        {"Main when Description lacks the key", "[Main]\nRussian=Главное\n[Description]\nEnglish=Loop\n", "Russian", "Главное"},
+        {"Main when there is no Description section", "[Main]\nEnglish=Loop\n", "English", "Loop"},
+        {"Error when neither has the key", "[Main]\nEnglish=A\n[Description]\nEnglish=B\n", "Russian", "Error"},
+        {"an empty value stays empty", "[Description]\nEnglish=\n[Main]\nEnglish=Loop\n", "English", ""},
+        {"an empty Main value stays empty", "[Main]\nEnglish=\n", "English", ""},
+        {"an empty file", "", "English", "Error"},
+        {"names match whatever their case, blanks trimmed", "[DESCRIPTION]\n  english  =  Spaced out  \n", "English", "Spaced out"},
+        {"double quotes removed", "[Description]\nEnglish=\"  Quoted  \"\n", "English", "  Quoted  "},
+        {"single quotes removed", "[Description]\nEnglish='Quoted'\n", "English", "Quoted"},
+        {"quotes that do not match stay", "[Description]\nEnglish=\"Half'\n", "English", "\"Half'"},
+        {"long values are cut", "[Description]\nEnglish=" + std::string(3000, 'w') + "\n", "English", std::string(2047, 'w')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ClearFolder();
+        Write("t.ini", c.ini);
+        Write("t.txt", "x");
+        EXPECT_EQ(Load(c.language), std::vector<std::string>{c.description});
+    }
+}
+
+TEST_F(TemplatesTest, TextIsTakenByteForByteAndSplitIntoLines) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\n"s, {"one", "two"}},
+        {"one\rtwo"s, {"one", "two"}},
+        {"one\0two"s, {"one"}},
+        {""s, {}},
+        {"\tmov\tdx, offset \xCF\xF0\xE8\xE2\xE5\xF2\r\n\r\n"s, {"\tmov\tdx, offset \xCF\xF0\xE8\xE2\xE5\xF2", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        Write("t.ini", Described("T"));
+        Write("t.txt", c.text);
+        TTemplatesManager library;
+        library.LoadTemplates("English");
+        ASSERT_EQ(library.Count(), 1);
+        EXPECT_EQ(library.Entries()[0].Lines, c.lines);
+    }
+}
+
+TEST_F(TemplatesTest, LoadingAgainStartsFromAnEmptyLibrary) {
+    Write("a.ini", "[Description]\nEnglish=Loop\nRussian=Цикл\n");
+    Write("a.txt", "x");
+    TTemplatesManager library;
+    library.LoadTemplates("English");
+    Write("b.ini", Described("B"));
+    Write("b.txt", "y");
+    library.LoadTemplates("Russian");
+    EXPECT_EQ(ListOf(library), (std::vector<std::string>{"Цикл", "Error"}));
+}
+
+// a.txt and c.txt read well, b.txt exists but fails to read.
+class UnreadableTextTest : public TemplatesTest {
+protected:
+    void SetUp() override {
+        TemplatesTest::SetUp();
+        Write("a.ini", Described("A"));
+        Write("a.txt", "first");
+        Write("b.ini", Described("B"));
+        Write("c.ini", Described("C"));
+        Write("c.txt", "third");
+    }
+    // The load stops at b.txt with the file-open error and keeps the template read before it.
+    void ExpectTheLoadToStopAtB() {
+        TTemplatesManager library;
+        try {
+            library.LoadTemplates("English");
+            FAIL() << "no error";
+        } catch (const FileOpenError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"./Templates/b.txt\". ", 0), 0u) << error.what();
+        }
+        EXPECT_EQ(ListOf(library), std::vector<std::string>{"A"});
+        ASSERT_EQ(library.Count(), 1);
+        EXPECT_EQ(library.Entries()[0].Lines, std::vector<std::string>{"first"});
+    }
+};
+
+TEST_F(UnreadableTextTest, TextWithoutReadPermissionStopsTheLoad) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file whatever its permissions";
+    Write("b.txt", "second");
+    ASSERT_EQ(::chmod("Templates/b.txt", 0), 0);
+    ExpectTheLoadToStopAtB();
+}
+
+TEST_F(UnreadableTextTest, TextThatFailsWhileReadingStopsTheLoad) {
+    // This process's memory file opens as a regular file, but reading its first page, which is
+    // never mapped, fails: a read error that even root gets.
+    struct stat info {};
+    if (::stat("/proc/self/mem", &info) != 0 || !S_ISREG(info.st_mode)) GTEST_SKIP() << "no /proc/self/mem";
+    fs::create_symlink("/proc/self/mem", "Templates/b.txt");
+    ExpectTheLoadToStopAtB();
+}
+
+TEST(ExtractNamePartTest, TakesTheNameAfterTheLastBackslash) {
+    struct Case {
+        const char* fileName;
+        bool keepExtension;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"a.b.c", false, "a.b"},
+        {"a.b.c", true, "a.b.c"},
+        {"a.ini", false, "a"},
+        {".ini", false, ".ini"},
+        {".ini", true, ".ini"},
+        {"..ini", false, "."},
+        {"a.", false, "a"},
+        {"noext", false, "noext"},
+        {"dir\\x.asm", false, "x"},
+        {"dir\\x.asm", true, "x.asm"},
+        {"c:\\dir.d\\x", false, "x"},
+        {"dir\\.ini", false, ".ini"},
+        {"dir/x.asm", false, "dir/x"}, // only backslashes separate folders
+        {"x\\", false, ""},
+        {"x\\", true, ""},
+        {"", false, ""},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + (c.keepExtension ? " keeping the extension" : ""));
+        EXPECT_EQ(TTemplatesManager::ExtractNamePart(c.fileName, c.keepExtension), c.result);
+    }
+}
+
+} // namespace
+} // namespace korvel

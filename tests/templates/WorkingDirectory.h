@@ -1,0 +1,27 @@
+// Runs a test inside a folder of its own: the library reads "./Templates" from the working
+// directory, so each test changes into a fresh one and changes back when it ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace korvel::testing {
+
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+    ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+    ~ScopedWorkingDirectory() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+    }
+
+private:
+    std::filesystem::path previous_;
+};
+
+} // namespace korvel::testing
