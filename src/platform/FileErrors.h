@@ -11,6 +11,7 @@ namespace korvel {
 class FileOpenError : public std::runtime_error {
 public:
     FileOpenError(const std::string& path, int errorNumber);
+    FileOpenError(const std::string& path, const std::string& reason);
 };
 
 // "Cannot create file "<path>". <reason>"

@@ -55,7 +55,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 } // namespace
 
 FileOpenError::FileOpenError(const std::string& path, int errorNumber)
-    : std::runtime_error("Cannot open file \"" + path + "\". " + SystemErrorText(errorNumber)) {}
+    : FileOpenError(path, SystemErrorText(errorNumber)) {}
+
+FileOpenError::FileOpenError(const std::string& path, const std::string& reason)
+    : std::runtime_error("Cannot open file \"" + path + "\". " + reason) {}
 
 FileCreateError::FileCreateError(const std::string& path, int errorNumber)
     : std::runtime_error("Cannot create file \"" + path + "\". " + SystemErrorText(errorNumber)) {}
@@ -72,11 +75,14 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer; such files are refused below.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw FileOpenError(path, errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throw FileOpenError(path, errno);
     if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
+    // A FIFO or a device may never end; only regular files are documents, rules or settings.
+    if (!S_ISREG(info.st_mode)) throw FileOpenError(path, "It is not a regular file.");
 
     std::string bytes;
     if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));

@@ -49,6 +49,13 @@ TEST_F(FileIOTest, MissingFileGivesTheOpenMessage) {
     }
 }
 
+TEST_F(FileIOTest, FifosAndDevicesAreRefusedInsteadOfBlocking) {
+    ASSERT_EQ(::mkfifo(PathOf("pipe.asm").c_str(), 0600), 0);
+    EXPECT_THROW(ReadFileBytes(PathOf("pipe.asm")), FileOpenError);
+    EXPECT_THROW(ReadFileBytes("/dev/zero"), FileOpenError);
+    EXPECT_THROW(ReadFileBytes(dir_.string()), FileOpenError);
+}
+
 TEST_F(FileIOTest, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     const std::string path = PathOf("keep.asm");
     WriteFileAtomically(path, "old contents");
