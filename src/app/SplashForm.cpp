@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
@@ -28,6 +29,7 @@ namespace {
 constexpr QSize PictureSize(200, 130);
 constexpr QRect HintArea(8, 96, 185, 13);
 const QColor HintColour(0x80, 0x80, 0x80);
+constexpr qreal MinimumHintPointSize = 6;
 
 } // namespace
 
@@ -68,11 +70,23 @@ TSplashForm::TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialog
     Timer->start();
 
     Translator = new TTranslator(*this, SplashFormCatalogue(), true);
+    FitHint();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     }
     RunGuarded(dialogs_, &mainForm_, [this] { FormCreate(); });
+}
+
+void TSplashForm::FitHint() {
+    // The strip is as wide as the picture allows; a font wider than the one the picture was made
+    // for gets smaller until the hint fits.
+    QFont font = Label1->font();
+    while (font.pointSizeF() > MinimumHintPointSize &&
+           QFontMetrics(font).horizontalAdvance(Label1->text()) > Label1->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    Label1->setFont(font);
 }
 
 bool TSplashForm::Waiting() const { return Timer->isActive(); }

@@ -50,6 +50,7 @@ protected:
 
 private:
     void LoadLogo(const std::string& path);
+    void FitHint();
 
     TmainForm& mainForm_;
     TrunForm& runForm_;

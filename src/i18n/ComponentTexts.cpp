@@ -13,6 +13,8 @@ namespace korvel {
 
 namespace {
 
+constexpr QLatin1StringView SeparatorCaption("-");
+
 // "Panels[3].Text" gives 3.
 std::optional<int> PanelIndex(std::string_view property) {
     constexpr std::string_view prefix = "Panels[";
@@ -54,6 +56,14 @@ bool WriteComponentText(QObject& component, std::string_view property, const QSt
     if (const std::optional<int> panel = PanelIndex(property)) {
         return QMetaObject::invokeMethod(&component, "SetPanelText", Q_ARG(int, *panel), Q_ARG(QString, text));
     }
+    if (property == "Caption") {
+        // A menu item captioned "-" is a separator line, which shows no text.
+        if (auto* action = qobject_cast<QAction*>(&component); action && text == SeparatorCaption) {
+            action->setSeparator(true);
+            action->setText(QString());
+            return true;
+        }
+    }
     if (property == "Hint") {
         if (auto* menu = qobject_cast<QMenu*>(&component)) {
             menu->menuAction()->setStatusTip(text);
@@ -83,6 +93,12 @@ std::optional<QString> ReadComponentText(const QObject& component, std::string_v
     }
     if (property == "Hint") {
         if (const auto* menu = qobject_cast<const QMenu*>(&component)) return menu->menuAction()->statusTip();
+    }
+    if (property == "Caption") {
+        if (const auto* action = qobject_cast<const QAction*>(&component);
+            action && action->isSeparator() && action->text().isEmpty()) {
+            return QString(SeparatorCaption);
+        }
     }
     QByteArray name;
     if (const char* qtName = QtPropertyName(component, property)) {

@@ -140,6 +140,7 @@ private slots:
         bool mainVisible = true;
         bool runVisible = true;
         QString shownHint;
+        bool hintFits = false;
         QSize splashSize;
         QPointer<TSplashForm> splashPointer;
         TApplicationWindows windows = StartForTest(dialogs, [&](TSplashForm& splash) {
@@ -148,12 +149,14 @@ private slots:
             mainVisible = TopLevel("mainForm") && TopLevel("mainForm")->isVisible();
             runVisible = TopLevel("runForm") && TopLevel("runForm")->isVisible();
             shownHint = splash.Label1->text();
+            hintFits = QFontMetrics(splash.Label1->font()).horizontalAdvance(shownHint) <= splash.Label1->width();
             splashSize = splash.size();
         });
         QVERIFY(splashVisible);
         QVERIFY(!mainVisible);
         QVERIFY(!runVisible);
         QCOMPARE(shownHint, hint);
+        QVERIFY(hintFits);
         QCOMPARE(splashSize, QSize(200, 130));
         QVERIFY(splashPointer.isNull()); // destroyed before start-up returns
         QVERIFY(!windows.mainForm->isVisible()); // the message loop shows it

@@ -211,6 +211,13 @@ private slots:
         QVERIFY(WriteComponentText(*menu, "Hint", QString()));
         QCOMPARE(ReadComponentText(*menu, "Hint").value_or("none"), QString());
 
+        // "-" makes a menu item a separator line, which shows no text.
+        QAction* line = menu->addAction(QStringLiteral("item"));
+        QVERIFY(WriteComponentText(*line, "Caption", QStringLiteral("-")));
+        QVERIFY(line->isSeparator());
+        QVERIFY(line->text().isEmpty());
+        QCOMPARE(ReadComponentText(*line, "Caption").value_or("none"), QStringLiteral("-"));
+
         // An empty hint stays empty (an action's tool tip would fall back to its text).
         QVERIFY(WriteComponentText(*action, "Hint", QString()));
         QCOMPARE(ReadComponentText(*action, "Hint").value_or("none"), QString());
