@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Catalogues.h"
+#include "DataFiles.h"
 #include "EventGuard.h"
 #include "ProfileFile.h"
 #include "QtText.h"
@@ -23,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -59,10 +61,8 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
 
 TmainForm::~TmainForm() = default;
 
-std::string TmainForm::DataFilePath(const char* name) const { return dataFolder_ + "/" + name; }
-
 void TmainForm::FormCreate() {
-    SettingsFile = std::make_unique<TProfileFile>(DataFilePath("Settings.ini"));
+    SettingsFile = std::make_unique<TProfileFile>(DataFilePath(dataFolder_, "Settings.ini"));
     Translator->SetLanguage(SettingsFile->ReadString("Main", "Language", EnglishLanguage));
     const bool templatesEnabled = SettingsFile->ReadBool("Main", "EnableTemplates", false);
     ShowTemplatesCommand(templatesEnabled);
@@ -158,29 +158,27 @@ int TmainForm::SelectedTemplateIndex() const {
     return selected.isEmpty() ? -1 : TemplatesList->row(selected.front());
 }
 
-// Document commands: New, Open, Save, Save as, Close and Close all come with the documents.
-void TmainForm::New1Click() {}
+void TmainForm::New1Click() {} // a new document in a new tab comes with the documents
 void TmainForm::ToolButton1Click() { New1Click(); }
-void TmainForm::Open1Click() {}
+void TmainForm::Open1Click() {} // OpenDialog, then the chosen file in a new tab: comes with the documents
 void TmainForm::ToolButton2Click() { Open1Click(); }
-void TmainForm::SaveToolBtnClick() {}
-void TmainForm::SaveAsToolBtnClick() {}
-void TmainForm::Close1Click() {}
+void TmainForm::SaveToolBtnClick() {} // writing the active document to its file comes with the documents
+void TmainForm::SaveAsToolBtnClick() {} // SaveDialog, then writing the active document: comes with the documents
+void TmainForm::Close1Click() {} // closing the active document comes with the documents
 void TmainForm::ToolButton5Click() { Close1Click(); }
-void TmainForm::ToolButton6Click() {}
+void TmainForm::ToolButton6Click() {} // closing every document comes with the documents
 
 void TmainForm::Exit1Click() { close(); }
 
-// Editing commands act on the active document's editor, which comes with the documents.
-void TmainForm::Undo1Click() {}
+void TmainForm::Undo1Click() {} // undo in the active document's editor comes with the editor
 void TmainForm::ToolButton12Click() { Undo1Click(); }
-void TmainForm::Redo1Click() {}
+void TmainForm::Redo1Click() {} // redo in the active document's editor comes with the editor
 void TmainForm::ToolButton13Click() { Redo1Click(); }
-void TmainForm::Copy1Click() {}
+void TmainForm::Copy1Click() {} // copying the active editor's selection comes with the editor
 void TmainForm::ToolButton9Click() { Copy1Click(); }
-void TmainForm::Cut1Click() {}
+void TmainForm::Cut1Click() {} // cutting the active editor's selection comes with the editor
 void TmainForm::ToolButton8Click() { Cut1Click(); }
-void TmainForm::Paste2Click() {}
+void TmainForm::Paste2Click() {} // pasting into the active editor comes with the editor
 void TmainForm::ToolButton10Click() { Paste2Click(); }
 
 void TmainForm::English1Click() {

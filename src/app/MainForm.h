@@ -48,7 +48,8 @@ public:
     bool AssemblerMissing() const { return assemblerMissing_; }
 
     IPlatformDialogs& Dialogs() const { return dialogs_; }
-    std::string DataFilePath(const char* name) const;
+    // The folder the data files are looked up in: "." in the program.
+    const std::string& DataFolder() const { return dataFolder_; }
 
     // Page-count rule: shows or hides PageControl and sets the document commands from its number of tabs.
     void UpdatePageCommands();

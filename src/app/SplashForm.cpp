@@ -1,6 +1,7 @@
 #include "SplashForm.h"
 
 #include "Catalogues.h"
+#include "DataFiles.h"
 #include "EventGuard.h"
 #include "FileIO.h"
 #include "MainForm.h"
@@ -34,12 +35,11 @@ constexpr qreal MinimumHintPointSize = 6;
 } // namespace
 
 TSplashForm::TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialogs& dialogs,
-                         const TSplashSettings& settings)
+                         std::chrono::milliseconds duration)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint),
       mainForm_(mainForm),
       runForm_(runForm),
-      dialogs_(dialogs),
-      dataFolder_(settings.DataFolder) {
+      dialogs_(dialogs) {
     setObjectName(QStringLiteral("SplashForm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -65,7 +65,7 @@ TSplashForm::TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialog
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(settings.Duration);
+    Timer->setInterval(duration);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     Timer->start();
 
@@ -92,13 +92,14 @@ void TSplashForm::FitHint() {
 bool TSplashForm::Waiting() const { return Timer->isActive(); }
 
 void TSplashForm::FormCreate() {
-    const std::string logo = dataFolder_ + "/Logo.bmp";
+    const std::string& folder = mainForm_.DataFolder();
+    const std::string logo = DataFilePath(folder, "Logo.bmp");
     if (FileExists(logo)) LoadLogo(logo);
-    if (!FileExists(dataFolder_ + "/TASM.EXE") || !FileExists(dataFolder_ + "/TLINK.EXE")) {
+    if (!FileExists(DataFilePath(folder, "TASM.EXE")) || !FileExists(DataFilePath(folder, "TLINK.EXE"))) {
         mainForm_.Build1->setEnabled(false);
         mainForm_.SetAssemblerMissing(true);
     }
-    if (FileExists(dataFolder_ + "/TD.EXE")) runForm_.DebugCheckBox->setEnabled(true);
+    if (FileExists(DataFilePath(folder, "TD.EXE"))) runForm_.DebugCheckBox->setEnabled(true);
 }
 
 void TSplashForm::LoadLogo(const std::string& path) {

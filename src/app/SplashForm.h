@@ -19,16 +19,12 @@ class TmainForm;
 class TrunForm;
 class TTranslator;
 
-struct TSplashSettings {
-    std::string DataFolder = ".";                     // where the probes look
-    std::chrono::milliseconds Duration{3500};         // the timer's interval
-};
-
 class TSplashForm : public QWidget {
     Q_OBJECT
 
 public:
-    TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialogs& dialogs, const TSplashSettings& settings);
+    // The probes look in the main window's data folder; `duration` is the timer's interval.
+    TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialogs& dialogs, std::chrono::milliseconds duration);
 
     // True until the timer fires or a click or key stops it.
     bool Waiting() const;
@@ -55,7 +51,6 @@ private:
     TmainForm& mainForm_;
     TrunForm& runForm_;
     IPlatformDialogs& dialogs_;
-    std::string dataFolder_;
 };
 
 } // namespace korvel

@@ -15,8 +15,7 @@ TApplicationWindows StartUp(IPlatformDialogs& dialogs, const TStartupOptions& op
     windows.runForm = new TrunForm(dialogs, *windows.mainForm);
     windows.mainForm->AttachRunForm(*windows.runForm);
 
-    auto splash = std::make_unique<TSplashForm>(*windows.mainForm, *windows.runForm, dialogs,
-                                                TSplashSettings{options.DataFolder, options.SplashDuration});
+    auto splash = std::make_unique<TSplashForm>(*windows.mainForm, *windows.runForm, dialogs, options.SplashDuration);
     splash->show();
     splash->repaint();
     splash->activateWindow();
