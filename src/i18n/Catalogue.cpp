@@ -39,7 +39,9 @@ TCatalogue::TCatalogue(std::vector<std::string> languages, std::string_view curr
     for (const TCatalogueEntry& entry : entries_) {
         const std::string what = entry.Component + "." + entry.Property;
         RequireTextCount(entry.Texts.size(), languages_.size(), what);
-        if (!properties.emplace(entry.Component, entry.Property).second) throw TCatalogueError(what + " is listed twice");
+        if (!properties.emplace(entry.Component, entry.Property).second) {
+            throw TCatalogueError(what + " is listed twice");
+        }
     }
     std::set<std::string> keys;
     for (const TStringTableEntry& entry : strings_) {

@@ -19,7 +19,9 @@ std::vector<TTranslator*>& LiveTranslators() {
     return translators;
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -51,20 +53,28 @@ void TTranslator::SetLanguage(std::string_view language) {
     const QString oldLanguage = FromUtf8(Language());
     const bool changed = ApplyLanguage(requested);
     if (translateApplication_) {
-        // A copy: a window may close while its texts change.
+        // Those alive now, each checked again before its turn: a handler of AfterTranslated may
+        // close a window.
         const std::vector<TTranslator*> translators = LiveTranslators();
         for (TTranslator* other : translators) {
-            if (other == this) continue;
+            if (other == this || std::find(LiveTranslators().begin(), LiveTranslators().end(), other) ==
+                                     LiveTranslators().end()) {
+                continue;
+            }
             const std::optional<size_t> otherLanguage = other->catalogue_.FindLanguage(language);
             if (!otherLanguage) continue;
             const QString otherOld = FromUtf8(other->Language());
-            if (other->ApplyLanguage(*otherLanguage)) emit other->AfterTranslated(other, otherOld, FromUtf8(other->Language()));
+            if (other->ApplyLanguage(*otherLanguage)) {
+                emit other->AfterTranslated(other, otherOld, FromUtf8(other->Language()));
+            }
         }
     }
     if (changed) emit AfterTranslated(this, oldLanguage, FromUtf8(Language()));
 }
 
-QString TTranslator::LookupString(std::string_view key) const { return FromUtf8(catalogue_.LookupString(key, language_)); }
+QString TTranslator::LookupString(std::string_view key) const {
+    return FromUtf8(catalogue_.LookupString(key, language_));
+}
 
 bool TTranslator::ApplyLanguage(size_t language) {
     if (language == language_) return false;

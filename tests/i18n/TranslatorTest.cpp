@@ -158,6 +158,16 @@ private slots:
         QCOMPARE(created.translator->Language(), std::string("Russian"));
     }
 
+    void AWindowClosedByAFollowersHandlerIsSkipped() {
+        TTestWindow main("A", "English", true);
+        TTestWindow first("B", "English", false);
+        auto second = std::make_unique<TTestWindow>("C", "English", false);
+        connect(first.translator, &TTranslator::AfterTranslated, first.translator, [&second] { second.reset(); });
+        main.translator->SetLanguage("Russian");
+        QVERIFY(!second);
+        QCOMPARE(first.translator->Language(), std::string("Russian"));
+    }
+
     void LookupStringUsesTheCurrentLanguage() {
         TTestWindow window("A", "English", true);
         QCOMPARE(window.translator->LookupString("KEY"), QStringLiteral("English text"));
