@@ -1,0 +1,211 @@
+#include "MainForm.h"
+
+#include "Catalogues.h"
+#include "DataFiles.h"
+#include "EventGuard.h"
+#include "ProfileFile.h"
+#include "QtText.h"
+#include "RunForm.h"
+#include "StatusBar.h"
+#include "TemplatesManager.h"
+#include "ToolBarImages.h"
+#include "Translator.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+constexpr QSize InitialSize(630, 492);
+constexpr int TemplatesListBottomMargin = 70;
+constexpr int TemplatesButtonBottomMargin = 12;
+
+} // namespace
+
+TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
+    : dialogs_(dialogs), dataFolder_(std::move(dataFolder)), splashTexts_(SplashFormCatalogue()) {
+    setObjectName(QStringLiteral("mainForm"));
+    setWindowIcon(ProgramIcon());
+    CreateMenus();
+    CreateToolBar();
+    CreateClientArea();
+    CreateStatusBar();
+    ConnectHandlers();
+
+    resize(InitialSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, InitialSize, screen->availableGeometry()));
+    }
+
+    Translator = new TTranslator(*this, MainFormCatalogue(), true);
+    connect(Translator, &TTranslator::AfterTranslated, this,
+            Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
+    RunGuarded(dialogs_, this, [this] { FormCreate(); });
+}
+
+TmainForm::~TmainForm() = default;
+
+void TmainForm::FormCreate() {
+    SettingsFile = std::make_unique<TProfileFile>(DataFilePath(dataFolder_, "Settings.ini"));
+    Translator->SetLanguage(SettingsFile->ReadString("Main", "Language", EnglishLanguage));
+    const bool templatesEnabled = SettingsFile->ReadBool("Main", "EnableTemplates", false);
+    ShowTemplatesCommand(templatesEnabled);
+    if (templatesEnabled) ReloadTemplates();
+    UpdatePageCommands();
+}
+
+void TmainForm::ShowTemplatesCommand(bool shown) {
+    TemplatesToolBtn->setEnabled(shown);
+    ToolBarActionOf(TemplatesToolBtn)->setVisible(shown);
+    ToolButton18->setVisible(shown);
+}
+
+void TmainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RunGuarded(dialogs_, this, [this] { FormResize(); });
+}
+
+bool TmainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The panel is laid out after the window; keep the rule also when the panel alone changes
+    // (it gets its height when it is first shown).
+    if (watched == TemplatesPanel && event->type() == QEvent::Resize) FormResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TmainForm::FormResize() {
+    const int panelHeight = TemplatesPanel->height();
+    TemplatesList->resize(TemplatesList->width(), std::max(0, panelHeight - TemplatesListBottomMargin));
+    TemplatesAddMacroBtn->move(TemplatesAddMacroBtn->x(),
+                               panelHeight - TemplatesAddMacroBtn->height() - TemplatesButtonBottomMargin);
+}
+
+void TmainForm::TranslatorAfterTranslated() {
+    dialogs_.Beep();
+    standardTexts_.Follow(Translator->Language());
+    UpdateAssemblerMissingText();
+}
+
+void TmainForm::SetAssemblerMissing(bool missing) {
+    assemblerMissing_ = missing;
+    UpdateAssemblerMissingText();
+}
+
+void TmainForm::UpdateAssemblerMissingText() {
+    const QString text = assemblerMissing_
+        ? TextFromBytes(splashTexts_.LookupString("NOTASM_STR", splashTexts_.RequireLanguage(Translator->Language())))
+        : QString();
+    toolsPanel_->setText(text);
+    toolsPanel_->setVisible(!text.isEmpty());
+}
+
+void TmainForm::UpdatePageCommands() {
+    const int pages = PageControl->count();
+    if (pages == 0) {
+        PageControl->hide();
+        for (QAction* item : {Close1, Undo1, Redo1}) item->setEnabled(false);
+        for (QToolButton* button :
+             {ToolButton5, ToolButton10, ToolButton6, SaveToolBtn, SaveAsToolBtn, ToolButton13, ToolButton12}) {
+            button->setEnabled(false);
+        }
+        return;
+    }
+    PageControl->show();
+    Close1->setEnabled(true);
+    ToolButton5->setEnabled(true);
+    ToolButton10->setEnabled(true);
+    ToolButton6->setEnabled(pages >= 2);
+}
+
+void TmainForm::ReloadTemplates() {
+    TemplatesManager.reset();
+    TemplatesManager = std::make_unique<TTemplatesManager>();
+    try {
+        TemplatesManager->LoadTemplates(Translator->Language());
+    } catch (...) {
+        FillTemplatesList(); // what was read before the error stays listed
+        throw;
+    }
+    FillTemplatesList();
+}
+
+void TmainForm::FillTemplatesList() {
+    std::vector<std::string> descriptions;
+    TemplatesManager->FillList(descriptions);
+    TemplatesList->clear();
+    for (const std::string& description : descriptions) TemplatesList->addItem(TextFromBytes(description));
+    TemplatesList->setCurrentRow(-1);
+    TemplatesList->clearSelection();
+}
+
+int TmainForm::SelectedTemplateIndex() const {
+    const QList<QListWidgetItem*> selected = TemplatesList->selectedItems();
+    return selected.isEmpty() ? -1 : TemplatesList->row(selected.front());
+}
+
+void TmainForm::New1Click() {} // a new document in a new tab comes with the documents
+void TmainForm::ToolButton1Click() { New1Click(); }
+void TmainForm::Open1Click() {} // OpenDialog, then the chosen file in a new tab: comes with the documents
+void TmainForm::ToolButton2Click() { Open1Click(); }
+void TmainForm::SaveToolBtnClick() {} // writing the active document to its file comes with the documents
+void TmainForm::SaveAsToolBtnClick() {} // SaveDialog, then writing the active document: comes with the documents
+void TmainForm::Close1Click() {} // closing the active document comes with the documents
+void TmainForm::ToolButton5Click() { Close1Click(); }
+void TmainForm::ToolButton6Click() {} // closing every document comes with the documents
+
+void TmainForm::Exit1Click() { close(); }
+
+void TmainForm::Undo1Click() {} // undo in the active document's editor comes with the editor
+void TmainForm::ToolButton12Click() { Undo1Click(); }
+void TmainForm::Redo1Click() {} // redo in the active document's editor comes with the editor
+void TmainForm::ToolButton13Click() { Redo1Click(); }
+void TmainForm::Copy1Click() {} // copying the active editor's selection comes with the editor
+void TmainForm::ToolButton9Click() { Copy1Click(); }
+void TmainForm::Cut1Click() {} // cutting the active editor's selection comes with the editor
+void TmainForm::ToolButton8Click() { Cut1Click(); }
+void TmainForm::Paste2Click() {} // pasting into the active editor comes with the editor
+void TmainForm::ToolButton10Click() { Paste2Click(); }
+
+void TmainForm::English1Click() {
+    Translator->SetLanguage(EnglishLanguage);
+    ReloadTemplates();
+}
+
+void TmainForm::N2Click() {
+    Translator->SetLanguage(RussianLanguage);
+    ReloadTemplates();
+}
+
+void TmainForm::Run1Click() {
+    if (runForm_) runForm_->exec();
+}
+
+void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupString("ABOUT_STR")); }
+
+void TmainForm::TemplatesToolBtnClick() {
+    TemplatesPanel->setVisible(TemplatesPanel->isHidden());
+    TemplatesToolBtn->setChecked(!TemplatesPanel->isHidden());
+}
+
+void TmainForm::TemplatesAddMacroBtnClick() {
+    // Needs a chosen template and a document to append it to; without either it does nothing.
+    if (!TemplatesManager || SelectedTemplateIndex() < 0 || PageControl->count() == 0) return;
+    // Appending to the active document's editor comes with the documents.
+}
+
+} // namespace korvel

@@ -1,0 +1,202 @@
+// The main window: menus, toolbar, the page control whose tabs are the documents, the templates
+// panel and the status bar; it reads the settings when it is created and owns every command.
+#pragma once
+
+#include "Catalogue.h"
+#include "PlatformDialogs.h"
+#include "StandardDialogTexts.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace korvel {
+
+class TFileDialog;
+class TProfileFile;
+class TStatusBar;
+class TTemplatesManager;
+class TTranslator;
+class TrunForm;
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the components, then runs FormCreate at the event boundary: an error there is shown
+    // and skips the rest of it. Data files are looked up in `dataFolder` ("." in the program).
+    TmainForm(IPlatformDialogs& dialogs, std::string dataFolder);
+    ~TmainForm() override;
+
+    // The Run dialog that Run shows; made after this window, at start-up.
+    void AttachRunForm(TrunForm& runForm) { runForm_ = &runForm; }
+
+    // Records that the assembler or the linker is missing and tells the user in the status bar.
+    void SetAssemblerMissing(bool missing);
+    bool AssemblerMissing() const { return assemblerMissing_; }
+
+    IPlatformDialogs& Dialogs() const { return dialogs_; }
+    // The folder the data files are looked up in: "." in the program.
+    const std::string& DataFolder() const { return dataFolder_; }
+
+    // Page-count rule: shows or hides PageControl and sets the document commands from its number of tabs.
+    void UpdatePageCommands();
+    // Rebuilds the template library in the current language and refills TemplatesList, with no
+    // row selected. A load that fails still lists what it read before its error goes on.
+    void ReloadTemplates();
+
+    // Handlers, named after their components and events. Menu item and toolbar button of one
+    // command share the code.
+    void FormCreate();
+    void FormResize();
+    void TranslatorAfterTranslated();
+    void New1Click();
+    void ToolButton1Click();
+    void Open1Click();
+    void ToolButton2Click();
+    void SaveToolBtnClick();
+    void SaveAsToolBtnClick();
+    void Close1Click();
+    void ToolButton5Click();
+    void ToolButton6Click();
+    void Exit1Click();
+    void Undo1Click();
+    void ToolButton12Click();
+    void Redo1Click();
+    void ToolButton13Click();
+    void Copy1Click();
+    void ToolButton9Click();
+    void Cut1Click();
+    void ToolButton8Click();
+    void Paste2Click();
+    void ToolButton10Click();
+    void English1Click();
+    void N2Click();
+    void Run1Click();
+    void About1Click();
+    void TemplatesToolBtnClick();
+    void TemplatesAddMacroBtnClick();
+
+    // Components (object names equal these names).
+    QMenuBar* MainMenu = nullptr;
+    QMenu* File1 = nullptr;
+    QAction* New1 = nullptr;
+    QAction* Open1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Saveas1 = nullptr;
+    QAction* Close1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Copy1 = nullptr;
+    QAction* Cut1 = nullptr;
+    QAction* Paste2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Selectall1 = nullptr;
+    QAction* Clear1 = nullptr;
+    QMenu* View1 = nullptr;
+    QMenu* Language1 = nullptr;
+    QAction* English1 = nullptr;
+    QAction* N2 = nullptr;
+    QMenu* Build1 = nullptr;
+    QAction* Build2 = nullptr;
+    QAction* Make1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Run1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* About1 = nullptr;
+
+    QMenu* EditorPopupMenu = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N21 = nullptr;
+    QAction* Paste1 = nullptr;
+
+    QToolBar* ToolBar = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QToolButton* ToolButton2 = nullptr;
+    QToolButton* SaveToolBtn = nullptr;
+    QToolButton* SaveAsToolBtn = nullptr;
+    QToolButton* ToolButton5 = nullptr;
+    QToolButton* ToolButton6 = nullptr;
+    QAction* ToolButton7 = nullptr; // separators are actions of the toolbar
+    QToolButton* ToolButton8 = nullptr;
+    QToolButton* ToolButton9 = nullptr;
+    QToolButton* ToolButton10 = nullptr;
+    QAction* ToolButton11 = nullptr;
+    QToolButton* ToolButton12 = nullptr;
+    QToolButton* ToolButton13 = nullptr;
+    QAction* ToolButton14 = nullptr;
+    QToolButton* ToolButton15 = nullptr;
+    QToolButton* ToolButton16 = nullptr;
+    QToolButton* ToolButton17 = nullptr;
+    QAction* ToolButton18 = nullptr;
+    QToolButton* TemplatesToolBtn = nullptr;
+
+    QTabWidget* PageControl = nullptr;
+    QLabel* Label1 = nullptr;
+    QFrame* TemplatesPanel = nullptr;
+    QLabel* Label3 = nullptr;
+    QListWidget* TemplatesList = nullptr;
+    QPushButton* TemplatesAddMacroBtn = nullptr;
+    TStatusBar* StatusBar = nullptr;
+    TFileDialog* OpenDialog = nullptr;
+    TFileDialog* SaveDialog = nullptr;
+    TTranslator* Translator = nullptr;
+
+    // Fields of the window's own.
+    int UntitledCount = 0;
+    std::unique_ptr<TTemplatesManager> TemplatesManager;
+    std::unique_ptr<TProfileFile> SettingsFile;
+
+    // The row selected in TemplatesList, -1 when none is.
+    int SelectedTemplateIndex() const;
+
+    // The toolbar's action that shows or hides a button placed on it (a toolbar shows its
+    // widgets through these actions).
+    QAction* ToolBarActionOf(QToolButton* button) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateClientArea();
+    void CreateStatusBar();
+    void ConnectHandlers();
+    QAction* AddMenuItem(QMenu& menu, const char* name, const QKeySequence& shortcut, bool enabled);
+    QAction* AddSeparator(QMenu& menu, const char* name);
+    QToolButton* AddToolButton(const char* name, int image, bool enabled);
+    QAction* AddToolSeparator(const char* name);
+    void ConnectCommand(QAction* action, void (TmainForm::*handler)());
+    void ConnectCommand(QToolButton* button, void (TmainForm::*handler)());
+    void ShowTemplatesCommand(bool shown);
+    void FillTemplatesList();
+    void UpdateAssemblerMissingText();
+
+    IPlatformDialogs& dialogs_;
+    std::string dataFolder_;
+    TCatalogue splashTexts_; // NOTASM_STR lives in the splash screen's string table
+    TStandardDialogTexts standardTexts_;
+    QLabel* toolsPanel_ = nullptr; // tells that the assembler or the linker is missing
+    TrunForm* runForm_ = nullptr;
+    bool assemblerMissing_ = false;
+};
+
+} // namespace korvel

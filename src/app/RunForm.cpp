@@ -1,0 +1,86 @@
+#include "RunForm.h"
+
+#include "Catalogues.h"
+#include "EventGuard.h"
+#include "Translator.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace korvel {
+
+namespace {
+
+constexpr QSize ClientSize(313, 167);
+constexpr int ButtonBandHeight = 40;
+
+template <typename Widget>
+Widget* Place(QWidget& parent, const char* name, const QRect& geometry) {
+    auto* widget = new Widget(&parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A label as wide as the text boxes, so that the text of either language fits.
+QLabel* PlaceLabel(QWidget& parent, const char* name, const QPoint& position) {
+    auto* label = new QLabel(&parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(position.x(), position.y(), 297, label->fontMetrics().height());
+    return label;
+}
+
+QPushButton* PlaceButton(QWidget& parent, const char* name, const QRect& geometry) {
+    auto* button = Place<QPushButton>(parent, name, geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TrunForm::TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm)
+    : QDialog(&mainForm, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("runForm"));
+    setFixedSize(ClientSize);
+
+    Label1 = PlaceLabel(*this, "Label1", {8, 8});
+    Edit1 = Place<QLineEdit>(*this, "Edit1", {8, 24, 297, 21});
+    Edit1->setReadOnly(true);
+    Label2 = PlaceLabel(*this, "Label2", {8, 56});
+    Edit2 = Place<QLineEdit>(*this, "Edit2", {8, 72, 297, 21});
+    Label4 = PlaceLabel(*this, "Label4", {8, 104});
+    Bevel1 = Place<QFrame>(*this, "Bevel1", {0, ClientSize.height() - ButtonBandHeight, ClientSize.width(), 2});
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    DebugCheckBox = Place<QCheckBox>(*this, "DebugCheckBox", {8, 144, 137, 17});
+    DebugCheckBox->setEnabled(false);
+    btnRun = PlaceButton(*this, "btnRun", {152, 136, 75, 25});
+    btnCancel = PlaceButton(*this, "btnCancel", {232, 136, 75, 25});
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, btnRun);
+    setTabOrder(btnRun, btnCancel);
+    setTabOrder(btnCancel, DebugCheckBox);
+
+    connect(btnCancel, &QPushButton::clicked, this, Guarded(dialogs, this, [this] { btnCancelClick(); }));
+
+    Translator = new TTranslator(*this, RunFormCatalogue(), false);
+}
+
+void TrunForm::btnCancelClick() { reject(); }
+
+void TrunForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return: event->accept(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace korvel

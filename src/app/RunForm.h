@@ -1,0 +1,44 @@
+// The Run dialog: shows a path, takes command-line parameters and offers a Debug option. It
+// starts nothing. One object serves every showing, so what was typed and ticked stays.
+#pragma once
+
+#include "PlatformDialogs.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace korvel {
+
+class TTranslator;
+
+class TrunForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // `mainForm` parents the dialog, which is shown centred over it.
+    TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm);
+
+    void btnCancelClick();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* Label4 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QCheckBox* DebugCheckBox = nullptr;
+    QPushButton* btnRun = nullptr;
+    QPushButton* btnCancel = nullptr;
+    TTranslator* Translator = nullptr;
+
+protected:
+    // Neither Enter nor Escape acts: the dialog has no default and no cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+} // namespace korvel

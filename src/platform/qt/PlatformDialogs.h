@@ -1,0 +1,51 @@
+// The modal services the windows use: file dialogs, question, error and message boxes, and the
+// beep. The program uses the Qt implementation; tests install a scripted one that answers at once.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace korvel {
+
+// What a file dialog is asked for. Filter is "Description|patterns|Description|patterns", the
+// patterns separated by ';'.
+struct TFileDialogRequest {
+    QString Title;       // empty: the dialog's own title
+    QString Filter;
+    QString DefaultExt;  // added to a chosen name that has no extension
+    QString FileName;    // preset name
+    QString InitialDir;  // empty: the dialog's own choice
+};
+
+enum class TQuestionAnswer { Yes, No, Cancel };
+
+class IPlatformDialogs {
+public:
+    virtual ~IPlatformDialogs() = default;
+
+    // The chosen file's full path, or nothing when the user cancels. The open dialog lets the
+    // user pick an existing file; the save dialog asks nothing before replacing a file.
+    virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const TFileDialogRequest& request) = 0;
+    virtual std::optional<QString> ChooseFileToSave(QWidget* parent, const TFileDialogRequest& request) = 0;
+
+    // Caption "Confirm", a question icon, Yes, No and Cancel; closing the box answers Cancel.
+    virtual TQuestionAnswer AskYesNoCancel(QWidget* parent, const QString& text) = 0;
+
+    virtual void ShowError(QWidget* parent, const QString& message) = 0;
+
+    // A message with an OK button.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+
+    // The system's default beep.
+    virtual void Beep() = 0;
+
+protected:
+    IPlatformDialogs() = default;
+    IPlatformDialogs(const IPlatformDialogs&) = default;
+    IPlatformDialogs& operator=(const IPlatformDialogs&) = default;
+};
+
+} // namespace korvel

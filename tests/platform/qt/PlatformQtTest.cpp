@@ -1,0 +1,98 @@
+#include "EventGuard.h"
+#include "FileDialog.h"
+#include "QtPlatformDialogs.h"
+#include "QtText.h"
+#include "ScriptedDialogs.h"
+
+#include <QWidget>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace korvel {
+
+class PlatformQtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void NameFiltersFromWindowsFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("description with its patterns") << "Assembler (*.asm)|*.asm" << QStringList{"Assembler (*.asm)"};
+        QTest::newRow("description without patterns") << "Assembler|*.asm" << QStringList{"Assembler (*.asm)"};
+        QTest::newRow("patterns listed in the description differ")
+            << "Sources (*.asm)|*.asm;*.inc" << QStringList{"Sources (*.asm *.inc)"};
+        QTest::newRow("two pairs") << "Assembler (*.asm)|*.asm|All files (*.*)|*.*"
+                                   << QStringList{"Assembler (*.asm)", "All files (*.*)"};
+        QTest::newRow("pair without patterns dropped") << "Nothing|" << QStringList{};
+        QTest::newRow("odd part ignored") << "Assembler|*.asm|Dangling" << QStringList{"Assembler (*.asm)"};
+        QTest::newRow("empty description") << "|*.asm" << QStringList{"(*.asm)"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void NameFiltersFromWindowsFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(NameFiltersFromFilter(filter), expected);
+    }
+
+    void GuardShowsTheMessageAndGoesOn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("expectedError");
+        QTest::newRow("runtime error") << 0 << "Cannot open file \"x\". No such file";
+        QTest::newRow("UTF-8 message") << 1 << "Unknown language 'Русский'";
+        QTest::newRow("Windows-1251 message") << 2 << "Unknown language 'Рус'";
+        QTest::newRow("not a std::exception") << 3 << "Unknown error";
+        QTest::newRow("no error") << 4 << "";
+    }
+    void GuardShowsTheMessageAndGoesOn() {
+        QFETCH(int, kind);
+        QFETCH(QString, expectedError);
+        TScriptedDialogs dialogs;
+        bool after = false;
+        const bool completed = RunGuarded(dialogs, nullptr, [&] {
+            switch (kind) {
+            case 0: throw std::runtime_error("Cannot open file \"x\". No such file");
+            case 1: throw std::runtime_error("Unknown language 'Русский'");
+            case 2: throw std::runtime_error("Unknown language '\xD0\xF3\xF1'");
+            case 3: throw 42;
+            default: break;
+            }
+            after = true;
+        });
+        QCOMPARE(completed, expectedError.isEmpty());
+        QCOMPARE(after, expectedError.isEmpty());
+        QCOMPARE(dialogs.Errors, expectedError.isEmpty() ? QStringList{} : QStringList{expectedError});
+    }
+
+    void FileDialogComponentPassesItsSettingsAndKeepsTheChoice() {
+        TScriptedDialogs dialogs;
+        QWidget owner;
+        TFileDialog save(TFileDialog::TKind::Save, dialogs, owner);
+        save.setProperty("Filter", QStringLiteral("Assembler (*.asm)|*.asm"));
+        save.setProperty("DefaultExt", QStringLiteral("asm"));
+        save.FileName = QStringLiteral("Untitled 1");
+
+        dialogs.SaveAnswers = {std::nullopt, QStringLiteral("/tmp/prog.asm")};
+        QVERIFY(!save.Execute());
+        QCOMPARE(save.FileName, QStringLiteral("Untitled 1"));
+        QVERIFY(save.Execute());
+        QCOMPARE(save.FileName, QStringLiteral("/tmp/prog.asm"));
+
+        QCOMPARE(dialogs.SaveRequests.size(), size_t{2});
+        QCOMPARE(dialogs.SaveRequests[0].FileName, QStringLiteral("Untitled 1"));
+        QCOMPARE(dialogs.SaveRequests[0].Filter, QStringLiteral("Assembler (*.asm)|*.asm"));
+        QCOMPARE(dialogs.SaveRequests[0].DefaultExt, QStringLiteral("asm"));
+        QVERIFY(dialogs.OpenRequests.empty());
+    }
+
+    void TextFromBytesFallsBackToWindows1251() {
+        QCOMPARE(TextFromBytes("mov ax, 1"), QStringLiteral("mov ax, 1"));
+        QCOMPARE(TextFromBytes("Цикл"), QStringLiteral("Цикл"));
+        QCOMPARE(TextFromBytes("\xD6\xE8\xEA\xEB"), QStringLiteral("Цикл"));
+    }
+};
+
+} // namespace korvel
+
+QTEST_MAIN(korvel::PlatformQtTest)
+#include "PlatformQtTest.moc"

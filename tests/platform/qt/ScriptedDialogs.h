@@ -1,0 +1,60 @@
+// Platform dialogs for tests: every answer comes from a script set up beforehand (a cancel when
+// the script has run out), and every request is recorded, so no modal loop ever runs.
+#pragma once
+
+#include "PlatformDialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+namespace korvel {
+
+class TScriptedDialogs final : public IPlatformDialogs {
+public:
+    std::optional<QString> ChooseFileToOpen(QWidget*, const TFileDialogRequest& request) override {
+        OpenRequests.push_back(request);
+        return Next(OpenAnswers);
+    }
+    std::optional<QString> ChooseFileToSave(QWidget*, const TFileDialogRequest& request) override {
+        SaveRequests.push_back(request);
+        return Next(SaveAnswers);
+    }
+    TQuestionAnswer AskYesNoCancel(QWidget*, const QString& text) override {
+        Questions.push_back(text);
+        if (QuestionAnswers.empty()) return TQuestionAnswer::Cancel;
+        const TQuestionAnswer answer = QuestionAnswers.front();
+        QuestionAnswers.pop_front();
+        return answer;
+    }
+    void ShowError(QWidget*, const QString& message) override { Errors.push_back(message); }
+    void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
+    void Beep() override { ++Beeps; }
+
+    // The script.
+    std::deque<std::optional<QString>> OpenAnswers;
+    std::deque<std::optional<QString>> SaveAnswers;
+    std::deque<TQuestionAnswer> QuestionAnswers;
+
+    // What was asked and shown.
+    std::vector<TFileDialogRequest> OpenRequests;
+    std::vector<TFileDialogRequest> SaveRequests;
+    QStringList Questions;
+    QStringList Errors;
+    QStringList Messages;
+    int Beeps = 0;
+
+private:
+    static std::optional<QString> Next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty() || !answers.front().has_value()) {
+            if (!answers.empty()) answers.pop_front();
+            return std::nullopt;
+        }
+        const QString path = *answers.front();
+        answers.pop_front();
+        return std::optional<QString>(std::in_place, path);
+    }
+};
+
+} // namespace korvel
