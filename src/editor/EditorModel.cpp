@@ -145,6 +145,7 @@ TTextPos TEditorModel::DoInsert(TTextPos at, const TTextFragment& fragment) {
         TInternalChange internal(internalDepth_);
         end = lines_.Insert(at, fragment);
     }
+    if (OnEdit) OnEdit(true, at, fragment);
     if (step_ != nullptr) step_->Add({true, at, end, fragment});
     return end;
 }
@@ -156,6 +157,7 @@ void TEditorModel::DoDelete(TTextPos from, TTextPos to) {
         TInternalChange internal(internalDepth_);
         removed = lines_.Delete(from, to);
     }
+    if (OnEdit) OnEdit(false, from, removed);
     if (step_ != nullptr) step_->Add({false, from, to, std::move(removed)});
 }
 
@@ -180,6 +182,7 @@ bool TEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
         } else {
             lines_.Delete(action.From, action.To);
         }
+        if (OnEdit) OnEdit(insert, action.From, action.Text);
         return true;
     };
     if (undo) {

@@ -9,6 +9,7 @@
 #include "UndoList.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,10 @@ public:
     // Moves (or copies) the selection to `target`, as dragging it there does; false when the
     // target lies inside the selection.
     bool MoveSelection(TTextPos target, bool copy);
+
+    // Told of every edit the model makes (commands, undo and redo), right after it is made; a
+    // deletion's text is what was removed.
+    std::function<void(bool inserted, TTextPos from, const TTextFragment& text)> OnEdit;
 
     TUndoList& UndoList() { return undo_; }
     int UndoCount() const { return undo_.UndoCount(); }

@@ -27,6 +27,8 @@ public:
     constexpr TFlagSet operator-(TEnum member) const { return *this - TFlagSet{member}; }
     constexpr TFlagSet& operator+=(TFlagSet other) { bits_ |= other.bits_; return *this; }
     constexpr TFlagSet& operator-=(TFlagSet other) { bits_ &= ~other.bits_; return *this; }
+    constexpr TFlagSet& operator+=(TEnum member) { Include(member); return *this; }
+    constexpr TFlagSet& operator-=(TEnum member) { Exclude(member); return *this; }
     constexpr bool operator==(const TFlagSet&) const = default;
 
     constexpr uint32_t Bits() const { return bits_; }

@@ -96,6 +96,7 @@ void TLineStates::LinesReset() {
 void TLineStates::HighlighterAttributesChanged(TCustomHighlighter& sender) {
     if (&sender != highlighter_) return;
     FullRescan();
+    if (OnRulesChanged) OnRulesChanged();
     Invalidate(0, -1);
 }
 

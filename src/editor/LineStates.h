@@ -33,6 +33,8 @@ public:
 
     // The lines to repaint after a rescan, `first` through `last`; `last` is -1 for "to the end".
     std::function<void(int first, int last)> OnInvalidate;
+    // Told after the highlighter's rules changed and every line was rescanned.
+    std::function<void()> OnRulesChanged;
 
     // What the rescans did, for tests and benchmarks: every run of consecutive lines scanned.
     struct TScanRun {

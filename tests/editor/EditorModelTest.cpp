@@ -1,6 +1,7 @@
 #include "EditorModel.h"
 
 #include "FakeHighlighter.h"
+#include "MarkedText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,51 +10,9 @@
 namespace korvel {
 namespace {
 
-// Texts in these tests mark the caret with '|' and, when there is a selection, its anchor with '^'.
-struct TMarkedText {
-    std::string Text;
-    TTextPos Caret;
-    TTextPos Anchor;
-};
-
-TMarkedText ParseMarked(std::string_view marked) {
-    TMarkedText result;
-    TTextPos pos;
-    bool anchorSeen = false;
-    for (char c : marked) {
-        if (c == '|') {
-            result.Caret = pos;
-        } else if (c == '^') {
-            result.Anchor = pos;
-            anchorSeen = true;
-        } else {
-            result.Text += c;
-            if (c == '\n') {
-                pos = {pos.Line + 1, 0};
-            } else {
-                ++pos.Byte;
-            }
-        }
-    }
-    if (!anchorSeen) result.Anchor = result.Caret;
-    return result;
-}
-
-std::string Marked(const TEditorModel& model) {
-    std::string text;
-    const TTextLines& lines = model.Lines();
-    for (int line = 0; line < lines.Count(); ++line) {
-        if (line > 0) text += '\n';
-        const std::string_view bytes = lines[line];
-        for (int byte = 0; byte <= static_cast<int>(bytes.size()); ++byte) {
-            const TTextPos pos{line, byte};
-            if (model.HasSelection() && pos == model.Anchor()) text += '^';
-            if (pos == model.Caret()) text += '|';
-            if (byte < static_cast<int>(bytes.size())) text += bytes[static_cast<size_t>(byte)];
-        }
-    }
-    return text;
-}
+using test::Marked;
+using test::ParseMarked;
+using test::TMarkedText;
 
 const TEditorOptions PageOptions = DefaultEditorOptions - eoScrollPastEol;
 
