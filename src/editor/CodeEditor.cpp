@@ -10,12 +10,14 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QtMath>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace korvel {
 
@@ -199,7 +201,7 @@ int TCodeEditor::LinesInWindow() const {
 }
 
 int TCodeEditor::CharsInWindow() const {
-    return std::max(1, (viewport()->width() - TextMargin) / charWidth_);
+    return std::max(1, static_cast<int>((viewport()->width() - TextMargin) / charWidth_));
 }
 
 int TCodeEditor::GutterWidth() const {
@@ -207,16 +209,17 @@ int TCodeEditor::GutterWidth() const {
     if (!gutter_.AutoSize || !gutter_.ShowLineNumbers) return std::max(0, gutter_.Width);
     const int digits = std::max(gutter_.DigitCount, DigitsOf(Lines().Count()));
     const int border = gutter_.BorderStyle == gbsNone ? 0 : 2;
-    return std::max(0, gutter_.LeftOffset) + digits * charWidth_ + std::max(0, gutter_.RightOffset) + border;
+    return std::max(0, gutter_.LeftOffset) + static_cast<int>(std::ceil(digits * charWidth_)) +
+           std::max(0, gutter_.RightOffset) + border;
 }
 
-int TCodeEditor::TextLeft() const {
-    return TextMargin - horizontalScrollBar()->value() * charWidth_;
+qreal TCodeEditor::ColumnX(int column) const {
+    return TextMargin + (column - horizontalScrollBar()->value()) * charWidth_;
 }
 
 int TCodeEditor::ColumnAt(int viewportX) const {
-    const int x = viewportX - TextLeft();
-    return std::max(0, (x + charWidth_ / 2) / charWidth_);
+    const qreal columns = (viewportX - TextMargin) / charWidth_ + horizontalScrollBar()->value();
+    return std::max(0, static_cast<int>(std::floor(columns + 0.5)));
 }
 
 TTextPos TCodeEditor::PositionAt(const QPoint& viewportPoint) const {
@@ -231,21 +234,22 @@ QRect TCodeEditor::CharacterRect(TTextPos pos) const {
     const int index = layout.CharAtByte(pos.Byte);
     const int column = layout.CharColumn(index);
     const int width = index < layout.CharCount() ? layout.CharColumn(index + 1) - column : 1;
-    return QRect(TextLeft() + column * charWidth_, (pos.Line - verticalScrollBar()->value()) * lineHeight_,
-                 width * charWidth_, lineHeight_);
+    const int left = qRound(ColumnX(column));
+    return QRect(left, (pos.Line - verticalScrollBar()->value()) * lineHeight_, qRound(ColumnX(column + width)) - left,
+                 lineHeight_);
 }
 
 QRect TCodeEditor::CaretRect() const {
-    const int x = TextLeft() + model_.CaretColumn() * charWidth_;
+    const int x = qRound(ColumnX(model_.CaretColumn()));
     const int y = (model_.Caret().Line - verticalScrollBar()->value()) * lineHeight_;
-    return QRect(x - 1, y, charWidth_ + 2, lineHeight_);
+    return QRect(x - 1, y, qCeil(charWidth_) + 2, lineHeight_);
 }
 
 void TCodeEditor::UpdateMetrics() {
-    const QFontMetrics metrics(font());
-    charWidth_ = std::max(1, metrics.horizontalAdvance(QLatin1Char('M')));
-    lineHeight_ = std::max(1, metrics.height());
-    ascent_ = metrics.ascent();
+    const QFontMetricsF metrics(font());
+    charWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QLatin1Char('M')));
+    lineHeight_ = std::max(1, qCeil(metrics.height()));
+    ascent_ = qRound(metrics.ascent());
     for (auto& styled : styledFonts_) styled.reset();
 }
 

@@ -99,7 +99,7 @@ public:
     int LinesInWindow() const;
     int CharsInWindow() const;
     int LineHeight() const { return lineHeight_; }
-    int CharWidth() const { return charWidth_; }
+    qreal CharWidth() const { return charWidth_; }
     int GutterWidth() const;
     // The text position under a point of the viewport, and the viewport rectangle of a position.
     TTextPos PositionAt(const QPoint& viewportPoint) const;
@@ -166,7 +166,7 @@ private:
     void UpdateLayout();
     void UpdateScrollRanges();
     void EnsureCaretVisible();
-    int TextLeft() const;  // viewport x of column 0 at LeftChar 0
+    qreal ColumnX(int column) const;  // viewport x where a display column starts
     int ColumnAt(int viewportX) const;
     void InvalidateLines(int first, int last);
     void RestartCaretBlink();
@@ -201,7 +201,7 @@ private:
     QPointer<QMenu> popupMenu_;
     TColor activeLineColor_ = clNone;
 
-    int charWidth_ = 8;
+    qreal charWidth_ = 8;  // the font's advance, often fractional: columns are laid out in qreal
     int lineHeight_ = 16;
     int ascent_ = 12;
     std::array<std::unique_ptr<QFont>, 16> styledFonts_;

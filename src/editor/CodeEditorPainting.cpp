@@ -55,7 +55,7 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
                 painter.fillRect(QRect(caret.left() + 1, caret.top(), 2, caret.height()), color);
             } else {
                 painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-                painter.fillRect(QRect(caret.left() + 1, caret.top(), charWidth_, caret.height()), Qt::white);
+                painter.fillRect(QRectF(caret.left() + 1, caret.top(), charWidth_, caret.height()), Qt::white);
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             }
         }
@@ -75,8 +75,8 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
     context.States = Highlighter() != nullptr ? &model_.States() : nullptr;
     context.ActiveLineColor = activeLineColor_;
     context.IsCaretLine = line == model_.Caret().Line;
-    context.FirstVisibleColumn = horizontalScrollBar()->value() + (clip.left() - TextMargin) / charWidth_;
-    context.EndVisibleColumn = horizontalScrollBar()->value() + (clip.right() - TextMargin) / charWidth_ + 1;
+    context.FirstVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.left() - TextMargin) / charWidth_);
+    context.EndVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.right() - TextMargin) / charWidth_) + 1;
     TLinePaint plan;
     bool failed = false;
     try {
@@ -123,28 +123,31 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
                      selected ? selectionBack : background, run.Style);
         }
     }
-    const int textEnd = TextLeft() + layout.Width() * charWidth_;
+    const qreal textEnd = ColumnX(layout.Width());
     if (plan.ReachedLineEnd && !failed && textEnd < viewport()->width()) {
-        painter.fillRect(QRect(textEnd, y, viewport()->width() - textEnd, lineHeight_),
+        painter.fillRect(QRectF(textEnd, y, viewport()->width() - textEnd, lineHeight_),
                          ToQColor(plan.EndBackground, colors, base));
     }
-    if (breakSelected) painter.fillRect(QRect(textEnd, y, charWidth_, lineHeight_), selectionBack);
+    if (breakSelected) painter.fillRect(QRectF(textEnd, y, charWidth_, lineHeight_), selectionBack);
 }
 
 void TCodeEditor::DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
                            const QColor& foreground, const QColor& background, TFontStyles style) {
-    const int left = TextLeft() + layout.CharColumn(firstChar) * charWidth_;
-    const int right = TextLeft() + layout.CharColumn(endChar) * charWidth_;
-    painter.fillRect(QRect(left, y, right - left, lineHeight_), background);
+    const qreal left = ColumnX(layout.CharColumn(firstChar));
+    const qreal right = ColumnX(layout.CharColumn(endChar));
+    painter.fillRect(QRectF(left, y, right - left, lineHeight_), background);
     painter.setPen(foreground);
-    painter.setFont(FontFor(style));
-    // Tabs leave their cells empty; each stretch between them is drawn at its own column, so
-    // the text stays on the grid.
+    const QFont& styled = FontFor(style);
+    painter.setFont(styled);
+    const QFontMetricsF metrics(styled);
+    // Tabs leave their cells empty, and a character the font lacks comes from another font with
+    // another width: each is drawn at its own column and each stretch between them from its
+    // first column, so the text stays on the grid.
     QString stretch;
     int stretchColumn = 0;
     const auto flush = [&] {
         if (stretch.isEmpty()) return;
-        painter.drawText(QPoint(TextLeft() + stretchColumn * charWidth_, y + ascent_), stretch);
+        painter.drawText(QPointF(ColumnX(stretchColumn), y + ascent_), stretch);
         stretch.clear();
     };
     for (int i = firstChar; i < endChar; ++i) {
@@ -153,10 +156,13 @@ void TCodeEditor::DrawText(QPainter& painter, const TLineLayout& layout, int fir
             flush();
             continue;
         }
-        if (stretch.isEmpty()) stretchColumn = layout.CharColumn(i);
         if (character < 0x20) character = 0x2400 + character;  // control pictures
         if (character == 0x7F) character = 0x2421;
+        const bool alien = !metrics.inFontUcs4(character);
+        if (alien) flush();
+        if (stretch.isEmpty()) stretchColumn = layout.CharColumn(i);
         stretch += QString::fromUcs4(&character, 1);
+        if (alien) flush();
     }
     flush();
 }
@@ -187,8 +193,8 @@ void TCodeEditor::PaintGutter(QPainter& painter, const QRect& clip) {
         const int right = width - std::max(0, gutter_.RightOffset) - border;
         for (int line = first; line <= last; ++line) {
             const QString number = QString::number(line + 1);
-            const int x = right - number.size() * charWidth_;
-            painter.drawText(QPoint(x, (line - top) * lineHeight_ + ascent_), number);
+            const qreal x = right - number.size() * charWidth_;
+            painter.drawText(QPointF(x, (line - top) * lineHeight_ + ascent_), number);
         }
     }
     if (gutter_.BorderStyle == gbsMiddle) {

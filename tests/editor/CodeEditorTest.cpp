@@ -46,13 +46,18 @@ void Type(QWidget* widget, const QString& text) {
     for (QChar character : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
+// Viewport points of a cell (row and display column, the view scrolled to the start).
 QPoint CellCenter(const TCodeEditor& editor, int row, int column) {
-    return QPoint(2 + column * editor.CharWidth() + editor.CharWidth() / 2, row * editor.LineHeight() + editor.LineHeight() / 2);
+    return QPoint(qRound(2 + (column + 0.5) * editor.CharWidth()), row * editor.LineHeight() + editor.LineHeight() / 2);
+}
+
+QPoint CellLeft(const TCodeEditor& editor, int row, int column) {
+    return QPoint(qRound(2 + column * editor.CharWidth()) + 1, row * editor.LineHeight() + editor.LineHeight() / 2);
 }
 
 // A pixel of a cell's top edge, where no glyph reaches.
 QColor CellBackground(const QImage& image, const TCodeEditor& editor, int row, int column) {
-    return image.pixelColor(2 + column * editor.CharWidth() + editor.CharWidth() / 2, row * editor.LineHeight());
+    return image.pixelColor(CellCenter(editor, row, column).x(), row * editor.LineHeight());
 }
 
 struct TRecordedEvent {
@@ -95,6 +100,7 @@ private slots:
     void statusChangeReportsEachKindSynchronously();
     void highlighterAssignmentRescansAndReplacementUnsubscribes();
     void paintingUsesTokenRangeAndSelectionColours();
+    void columnsFollowTheFontsOwnAdvanceEvenWhenFractional();
     void anInfiniteLoopInTheHighlighterIsReportedOnceAndOtherLinesStillPaint();
     void mouseClicksMapToColumnsWithTabsAndCyrillic();
     void mouseSelectsByDraggingShiftClickAndDoubleClick();
@@ -284,6 +290,19 @@ void CodeEditorTest::paintingUsesTokenRangeAndSelectionColours() {
     editor->SetHighlighter(nullptr);
 }
 
+void CodeEditorTest::columnsFollowTheFontsOwnAdvanceEvenWhenFractional() {
+    // Rounding the advance would let long runs of text drift off the grid, and the background of
+    // the next run would then cover their last characters.
+    auto editor = MakeEditor("|");
+    for (const qreal size : {9.0, 10.3, 11.7, 13.1}) {
+        QFont font = editor->font();
+        font.setPointSizeF(size);
+        editor->setFont(font);
+        const qreal drawn = QFontMetricsF(editor->font()).horizontalAdvance(QString(60, QLatin1Char('M')));
+        QVERIFY2(qAbs(drawn - 60 * editor->CharWidth()) < 0.5, qPrintable(QString::number(size)));
+    }
+}
+
 void CodeEditorTest::anInfiniteLoopInTheHighlighterIsReportedOnceAndOtherLinesStillPaint() {
     auto editor = MakeEditor("ok\n@loop\nok|");
     TFakeHighlighter highlighter;
@@ -299,7 +318,7 @@ void CodeEditorTest::anInfiniteLoopInTheHighlighterIsReportedOnceAndOtherLinesSt
     // The line after the failing one is drawn: its cells hold glyph pixels in the text colour.
     const QColor base = editor->palette().color(QPalette::Base);
     bool inked = false;
-    for (int x = 2; x < 2 + 2 * editor->CharWidth(); ++x) {
+    for (int x = 2; x < qRound(2 + 2 * editor->CharWidth()); ++x) {
         for (int y = 2 * editor->LineHeight(); y < 3 * editor->LineHeight(); ++y) inked = inked || image.pixelColor(x, y) != base;
     }
     QVERIFY(inked);
@@ -324,7 +343,7 @@ void CodeEditorTest::mouseClicksMapToColumnsWithTabsAndCyrillic() {
     for (const TCase& c : cases) {
         auto editor = MakeEditor("|");
         editor->Lines().LoadFromBytes(c.Text);
-        const QPoint point(2 + c.Column * editor->CharWidth() + 1, editor->LineHeight() / 2);
+        const QPoint point = CellLeft(*editor, 0, c.Column);
         QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QCOMPARE(editor->CaretPos().Byte, c.Byte);
         QCOMPARE(editor->CaretX(), c.CaretX);
@@ -334,14 +353,14 @@ void CodeEditorTest::mouseClicksMapToColumnsWithTabsAndCyrillic() {
 void CodeEditorTest::mouseSelectsByDraggingShiftClickAndDoubleClick() {
     auto editor = MakeEditor("|mov ax, bx\nint 21h");
     QWidget* viewport = editor->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellCenter(*editor, 0, 4) - QPoint(editor->CharWidth() / 2, 0));
-    QMouseEvent move(QEvent::MouseMove, CellCenter(*editor, 1, 3) - QPoint(editor->CharWidth() / 2, 0),
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, CellLeft(*editor, 0, 4));
+    QMouseEvent move(QEvent::MouseMove, CellLeft(*editor, 1, 3),
                      viewport->mapToGlobal(QPoint()), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellCenter(*editor, 1, 3) - QPoint(editor->CharWidth() / 2, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, CellLeft(*editor, 1, 3));
     QCOMPARE(Marked(editor->Model()), std::string("mov ^ax, bx\nint| 21h"));
 
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellCenter(*editor, 0, 1) - QPoint(editor->CharWidth() / 2, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, CellLeft(*editor, 0, 1));
     QCOMPARE(Marked(editor->Model()), std::string("m|ov ^ax, bx\nint 21h"));
 
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, CellCenter(*editor, 1, 5));
@@ -353,7 +372,7 @@ void CodeEditorTest::droppedTextIsInsertedWhereItFalls() {
     auto editor = MakeEditor("abc|\ndef");
     QMimeData data;
     data.setText("XY");
-    const QPoint point = CellCenter(*editor, 1, 1) - QPoint(editor->CharWidth() / 2, 0);
+    const QPoint point = CellLeft(*editor, 1, 1);
     // A drop goes to the widget that accepted the drag when it entered.
     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor->viewport(), &enter);
@@ -390,12 +409,13 @@ void CodeEditorTest::gutterSizesToTheLineNumbers() {
     gutter.GradientEndColor = cl3DLight;
     editor->viewport()->grab();
     const int threeDigits = editor->GutterWidth();
-    QCOMPARE(threeDigits, 2 + 3 * editor->CharWidth() + 2);
+    QCOMPARE(threeDigits, 2 + qCeil(3 * editor->CharWidth()) + 2);
     QCOMPARE(editor->viewport()->x() - editor->contentsRect().x(), threeDigits);
     std::vector<std::string> lines(1200, "x");
     editor->Lines().AppendLines(lines);
-    QCOMPARE(editor->GutterWidth(), threeDigits + editor->CharWidth());
-    QCOMPARE(editor->viewport()->x() - editor->contentsRect().x(), threeDigits + editor->CharWidth());
+    const int fourDigits = 2 + qCeil(4 * editor->CharWidth()) + 2;
+    QCOMPARE(editor->GutterWidth(), fourDigits);
+    QCOMPARE(editor->viewport()->x() - editor->contentsRect().x(), fourDigits);
 
     // The gradient ends in the 3D light colour at its right edge.
     QWidget* area = editor->findChild<QWidget*>("Gutter");
