@@ -82,8 +82,14 @@ std::vector<TLineState> StatesOf(const TTextLines& lines, int first, int last) {
     return states;
 }
 
-// Set up as an editor page sets up its editor.
+// Set up as an editor page sets up its editor, with a status handler that asks what the page
+// asks at every change.
 void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
+    editor.OnStatusChange = [](TCodeEditor& sender, TStatusChanges) {
+        static int64_t answers = 0;
+        answers += sender.UndoCount() + sender.RedoCount() + sender.SelLength();
+        (void)answers;
+    };
     editor.SetHighlighter(highlighter);
     editor.SetBorderStyle(bsNone);
     editor.SetOptions(editor.Options() - eoScrollPastEol);
@@ -159,6 +165,22 @@ int main(int argc, char** argv) {
                     keyTimes[keyTimes.size() * 95 / 100], keyTimes.back(),
                     static_cast<double>(rescanned) / static_cast<double>(keyTimes.size()), maxRescanned);
     }
+
+    // Everything selected, then the selection shortened from its end: the page asks for the
+    // selection's length at each step.
+    editor.SelectAll();
+    editor.viewport()->repaint();
+    std::vector<double> selectTimes;
+    for (int i = 0; i < 20; ++i) {
+        const Clock::time_point selectStart = Clock::now();
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
+        QApplication::sendEvent(&editor, &up);
+        editor.viewport()->repaint();
+        selectTimes.push_back(MillisecondsSince(selectStart));
+    }
+    std::sort(selectTimes.begin(), selectTimes.end());
+    std::printf("Shift+Up with the whole text selected, to the repainted screen: median %.2f ms, max %.2f ms\n",
+                selectTimes[selectTimes.size() / 2], selectTimes.back());
 
     // A line break at the top: every line below moves.
     editor.SetCaretPos({0, 0});

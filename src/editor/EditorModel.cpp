@@ -117,18 +117,8 @@ void TEditorModel::SelectLines(int anchorLine, int caretLine) {
 
 int64_t TEditorModel::SelLength() const {
     if (!HasSelection()) return 0;
-    const TTextPos start = SelStart();
-    const TTextPos end = SelEnd();
-    const TTextEncoding encoding = lines_.Encoding();
-    const auto part = [&](int line, int from, int to) {
-        return int64_t{CharCount(lines_[line].substr(static_cast<size_t>(from), static_cast<size_t>(to - from)), encoding)};
-    };
-    if (start.Line == end.Line) return part(start.Line, start.Byte, end.Byte);
-    int64_t length = part(start.Line, start.Byte, static_cast<int>(lines_[start.Line].size())) + 1;
-    for (int line = start.Line + 1; line < end.Line; ++line) {
-        length += CharCount(lines_[line], encoding) + 1;
-    }
-    return length + part(end.Line, 0, end.Byte);
+    // From the per-block counts, so that a long selection is not walked at every keystroke.
+    return lines_.CharOffsetOf(SelEnd()) - lines_.CharOffsetOf(SelStart());
 }
 
 std::string TEditorModel::SelectedBytes(std::string_view separator) const {

@@ -82,6 +82,23 @@ int Utf16Length(std::string_view bytes, TTextEncoding encoding) {
     return units;
 }
 
+TTextCount CountText(std::string_view bytes, TTextEncoding encoding) {
+    if (encoding != TTextEncoding::Utf8) return {static_cast<int64_t>(bytes.size()), static_cast<int64_t>(bytes.size())};
+    TTextCount count;
+    for (size_t pos = 0; pos < bytes.size();) {
+        // Plain ASCII needs no decoding; it is most of any source file.
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            ++count.Chars;
+            ++count.Utf16Units;
+            continue;
+        }
+        count.Utf16Units += DecodeNext(encoding, bytes, pos) >= 0x10000 ? 2 : 1;
+        ++count.Chars;
+    }
+    return count;
+}
+
 int ByteAtUtf16Offset(std::string_view line, int64_t units, TTextEncoding encoding) {
     size_t pos = 0;
     int64_t done = 0;

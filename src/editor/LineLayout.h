@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TextCodec.h"
+#include "TextPosition.h"
 
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ int NextCharBoundary(std::string_view line, int byte, TTextEncoding encoding);
 int PreviousCharBoundary(std::string_view line, int byte, TTextEncoding encoding);
 int CharCount(std::string_view bytes, TTextEncoding encoding);
 int Utf16Length(std::string_view bytes, TTextEncoding encoding);
+TTextCount CountText(std::string_view bytes, TTextEncoding encoding);
 // The byte offset of the character boundary at `units` UTF-16 units into the line (clamped).
 int ByteAtUtf16Offset(std::string_view line, int64_t units, TTextEncoding encoding);
 // The display column after `line` ends (tabs expanded).

@@ -47,7 +47,7 @@ TLineState TLineStore::State(int line) const {
 }
 
 TLineStore::TBlock& TLineStore::Touch(size_t block) {
-    blocks_[block].CachedSum = -1;
+    blocks_[block].CountValid = false;
     return blocks_[block];
 }
 
@@ -233,7 +233,7 @@ void TLineStore::MergeIfSmall(size_t block) {
     for (uint32_t end : second.Ends) first.Ends.push_back(end + base);
     first.Breaks.insert(first.Breaks.end(), second.Breaks.begin(), second.Breaks.end());
     first.States.insert(first.States.end(), second.States.begin(), second.States.end());
-    first.CachedSum = -1;
+    first.CountValid = false;
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1);
     firstLine_.erase(firstLine_.begin() + static_cast<std::ptrdiff_t>(block) + 1);
 }

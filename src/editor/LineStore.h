@@ -38,17 +38,18 @@ public:
     void BuildAppend(std::string_view text, TLineBreak lineBreak, TLineState state);
     void FinishBuild();
 
-    // Sum of `measure` over the lines before `line`, from a per-block cache that an edit of a
-    // block clears; used for offsets in characters, which only assistive tools ask for. Every
-    // call must pass the same measure, since the cache keeps its sums.
+    // The count of characters and of UTF-16 units (each line counted with its break) of the
+    // lines before `line`, from a per-block cache that an edit of a block clears; used for
+    // selection lengths and the offsets assistive tools ask for. Every call must pass the same
+    // measure, since the cache keeps its sums.
     template <typename TMeasure>
-    int64_t SumBefore(int line, TMeasure measure) const;
-    // The line holding unit `offset` of the sum above, and the units before that line.
+    TTextCount CountBefore(int line, TMeasure measure) const;
+    // The line holding UTF-16 unit `offset`, and the count of the lines before it.
     template <typename TMeasure>
-    int LineAtSum(int64_t offset, TMeasure measure, int64_t& unitsBefore) const;
-    // Forgets the cached sums, for when the measure itself changes.
-    void InvalidateSums() const {
-        for (const TBlock& block : blocks_) block.CachedSum = -1;
+    int LineAtUtf16(int64_t offset, TMeasure measure, TTextCount& before) const;
+    // Forgets the cached counts, for when the measure itself changes.
+    void InvalidateCounts() const {
+        for (const TBlock& block : blocks_) block.CountValid = false;
     }
 
 private:
@@ -57,7 +58,18 @@ private:
         std::vector<uint32_t> Ends;
         std::vector<TLineBreak> Breaks;
         std::vector<TLineState> States;
-        mutable int64_t CachedSum = -1;
+        mutable TTextCount CachedCount;
+        mutable bool CountValid = false;
+
+        template <typename TMeasure>
+        const TTextCount& Count(TMeasure measure) const {
+            if (!CountValid) {
+                CachedCount = {};
+                for (int i = 0; i < Count(); ++i) CachedCount += measure(Line(i));
+                CountValid = true;
+            }
+            return CachedCount;
+        }
 
         int Count() const { return static_cast<int>(Ends.size()); }
         uint32_t Start(int i) const { return i == 0 ? 0 : Ends[static_cast<size_t>(i) - 1]; }
@@ -86,44 +98,32 @@ private:
 };
 
 template <typename TMeasure>
-int64_t TLineStore::SumBefore(int line, TMeasure measure) const {
+TTextCount TLineStore::CountBefore(int line, TMeasure measure) const {
     int inBlock = 0;
     const size_t target = Locate(line, inBlock);
-    int64_t sum = 0;
-    for (size_t b = 0; b < target; ++b) {
-        const TBlock& block = blocks_[b];
-        if (block.CachedSum < 0) {
-            int64_t blockSum = 0;
-            for (int i = 0; i < block.Count(); ++i) blockSum += measure(block.Line(i));
-            block.CachedSum = blockSum;
-        }
-        sum += block.CachedSum;
-    }
+    TTextCount count;
+    for (size_t b = 0; b < target; ++b) count += blocks_[b].Count(measure);
     if (target < blocks_.size()) {
-        for (int i = 0; i < inBlock; ++i) sum += measure(blocks_[target].Line(i));
+        for (int i = 0; i < inBlock; ++i) count += measure(blocks_[target].Line(i));
     }
-    return sum;
+    return count;
 }
 
 template <typename TMeasure>
-int TLineStore::LineAtSum(int64_t offset, TMeasure measure, int64_t& unitsBefore) const {
-    unitsBefore = 0;
+int TLineStore::LineAtUtf16(int64_t offset, TMeasure measure, TTextCount& before) const {
+    before = {};
     for (size_t b = 0; b < blocks_.size(); ++b) {
         const TBlock& block = blocks_[b];
-        if (block.CachedSum < 0) {
-            int64_t blockSum = 0;
-            for (int i = 0; i < block.Count(); ++i) blockSum += measure(block.Line(i));
-            block.CachedSum = blockSum;
-        }
+        const TTextCount& blockCount = block.Count(measure);
         const bool lastBlock = b + 1 == blocks_.size();
-        if (!lastBlock && unitsBefore + block.CachedSum <= offset) {
-            unitsBefore += block.CachedSum;
+        if (!lastBlock && before.Utf16Units + blockCount.Utf16Units <= offset) {
+            before += blockCount;
             continue;
         }
         for (int i = 0; i < block.Count(); ++i) {
-            const int64_t units = measure(block.Line(i));
-            if (offset < unitsBefore + units || i + 1 == block.Count()) return firstLine_[b] + i;
-            unitsBefore += units;
+            const TTextCount lineCount = measure(block.Line(i));
+            if (offset < before.Utf16Units + lineCount.Utf16Units || i + 1 == block.Count()) return firstLine_[b] + i;
+            before += lineCount;
         }
     }
     return 0;

@@ -199,18 +199,34 @@ TTextFragment TTextLines::Delete(TTextPos from, TTextPos to) {
     return removed;
 }
 
+namespace {
+
+// What a line adds to the offsets: its characters and UTF-16 units, and one of each for its break.
+auto LineMeasure(TTextEncoding encoding) {
+    return [encoding](std::string_view line) {
+        TTextCount count = CountText(line, encoding);
+        ++count.Chars;
+        ++count.Utf16Units;
+        return count;
+    };
+}
+
+} // namespace
+
+int64_t TTextLines::CharOffsetOf(TTextPos pos) const {
+    return store_.CountBefore(pos.Line, LineMeasure(encoding_)).Chars +
+           CountText(Line(pos.Line).substr(0, static_cast<size_t>(pos.Byte)), encoding_).Chars;
+}
+
 int64_t TTextLines::Utf16OffsetOf(TTextPos pos) const {
-    const TTextEncoding encoding = encoding_;
-    const auto measure = [encoding](std::string_view line) { return int64_t{korvel::Utf16Length(line, encoding)} + 1; };
-    return store_.SumBefore(pos.Line, measure) + korvel::Utf16Length(Line(pos.Line).substr(0, static_cast<size_t>(pos.Byte)), encoding);
+    return store_.CountBefore(pos.Line, LineMeasure(encoding_)).Utf16Units +
+           CountText(Line(pos.Line).substr(0, static_cast<size_t>(pos.Byte)), encoding_).Utf16Units;
 }
 
 TTextPos TTextLines::PosAtUtf16Offset(int64_t offset) const {
-    const TTextEncoding encoding = encoding_;
-    const auto measure = [encoding](std::string_view line) { return int64_t{korvel::Utf16Length(line, encoding)} + 1; };
-    int64_t before = 0;
-    const int line = store_.LineAtSum(std::max<int64_t>(0, offset), measure, before);
-    return {line, ByteAtUtf16Offset(Line(line), std::max<int64_t>(0, offset - before), encoding)};
+    TTextCount before;
+    const int line = store_.LineAtUtf16(std::max<int64_t>(0, offset), LineMeasure(encoding_), before);
+    return {line, ByteAtUtf16Offset(Line(line), std::max<int64_t>(0, offset - before.Utf16Units), encoding_)};
 }
 
 int64_t TTextLines::Utf16Length() const {

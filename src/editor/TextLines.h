@@ -48,7 +48,7 @@ public:
     TTextEncoding Encoding() const { return encoding_; }
     void SetEncoding(TTextEncoding encoding) {
         encoding_ = encoding;
-        store_.InvalidateSums();
+        store_.InvalidateCounts();
     }
     // The whole text as it is saved.
     std::string Text() const;
@@ -75,8 +75,10 @@ public:
     TLineState State(int line) const { return store_.State(line); }
     void SetState(int line, TLineState state) { store_.SetState(line, state); }
 
-    // Offsets in UTF-16 units of the decoded text, with one unit for every line break; for
-    // assistive tools. Cached per block, so only the first call after an edit walks the text.
+    // Offsets in characters, and in UTF-16 units (for assistive tools), of the decoded text, with
+    // one for every line break. Counted per block and kept until the block changes, so only the
+    // first call after loading walks the whole text.
+    int64_t CharOffsetOf(TTextPos pos) const;
     int64_t Utf16OffsetOf(TTextPos pos) const;
     TTextPos PosAtUtf16Offset(int64_t offset) const;
     int64_t Utf16Length() const;

@@ -18,6 +18,17 @@ struct TTextPos {
     constexpr auto operator<=>(const TTextPos&) const = default;
 };
 
+// Characters (code points) and UTF-16 units of some text.
+struct TTextCount {
+    int64_t Chars = 0;
+    int64_t Utf16Units = 0;
+    TTextCount& operator+=(const TTextCount& other) {
+        Chars += other.Chars;
+        Utf16Units += other.Utf16Units;
+        return *this;
+    }
+};
+
 // The bytes that end a line. Only the last line of a text has none.
 enum class TLineBreak : uint8_t { None, CrLf, Lf, Cr };
 
