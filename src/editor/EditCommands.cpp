@@ -100,11 +100,10 @@ void TEditorModel::NewLine() {
     fragment.Lines = {std::string(), std::string()};
     fragment.Breaks = {lines_.NewLineBreak()};
     if (options_.Contains(eoAutoIndent)) {
+        // The blanks before the caret; blanks after it go down with the text they stand before.
         const std::string_view line = lines_[caret.Line];
         const size_t indent = std::min(LeadingBlankBytes(line), static_cast<size_t>(caret.Byte));
-        // Text after the caret keeps its own leading blanks, so only what the caret leaves
-        // behind is copied.
-        if (indent < line.size()) fragment.Lines[1] = std::string(line.substr(0, indent));
+        fragment.Lines[1] = std::string(line.substr(0, indent));
     }
     const TTextPos end = DoInsert(caret, fragment);
     SetCaretState(end, end, 0);

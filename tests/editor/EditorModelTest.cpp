@@ -48,6 +48,7 @@ TEST(EditorModelTest, CommandsLeaveTextAndCaretAsExpectedAndUndoPutsBothBack) {
         // Enter
         {"    mov|ax", [](TEditorModel& m) { m.NewLine(); }, "    mov\n    |ax"},
         {"  |  x", [](TEditorModel& m) { m.NewLine(); }, "  \n  |  x"},
+        {"\t  |", [](TEditorModel& m) { m.NewLine(); }, "\t  \n\t  |"},
         {"    mov|ax", [](TEditorModel& m) { m.NewLine(); }, "    mov\n|ax", PageOptions - eoAutoIndent},
         {"a^bc|d", [](TEditorModel& m) { m.NewLine(); }, "a\n|d"},
         // Tab and Shift+Tab

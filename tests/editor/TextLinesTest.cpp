@@ -80,7 +80,8 @@ TEST(TextLinesTest, LoadSplitsAtEveryKindOfBreakAndKeepsEachBreak) {
 TEST(TextLinesTest, RandomBytesWithMixedBreaksSurviveLoadAndSaveUnchanged) {
     TTempDir dir;
     std::mt19937 random(7);
-    const std::string alphabet = std::string("\r\n\r\nab \t;\"\xD0\xB0\xFF", 15) + std::string(1, '\0');
+    using namespace std::string_literals;
+    const std::string alphabet = "\r\n\r\nab \t;\"\xD0\xB0\xFF\0"s;
     for (int round = 0; round < 200; ++round) {
         std::string bytes;
         const int length = std::uniform_int_distribution<int>(0, 300)(random);
