@@ -316,10 +316,6 @@ void TCodeEditor::RestartCaretBlink() {
 
 // --- Qt events -----------------------------------------------------------------------------------
 
-bool TCodeEditor::viewportEvent(QEvent* event) {
-    return QAbstractScrollArea::viewportEvent(event);
-}
-
 void TCodeEditor::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     RunGuarded([this] { UpdateLayout(); }, false);

@@ -28,7 +28,6 @@ class QTimer;
 namespace korvel {
 
 class TGutterArea;
-struct TLinePaint;
 class TLineLayout;
 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -71,7 +70,10 @@ public:
     // it directly are shown, rescanned and reported like the editor's own.
     TTextLines& Lines() { return model_.Lines(); }
     const TTextLines& Lines() const { return model_.Lines(); }
+    // The model under the control, for tests and tools. Text changed through it is shown and
+    // reported; a caret moved through it is reported with the next change.
     TEditorModel& Model() { return model_; }
+    const TEditorModel& Model() const { return model_; }
 
     // --- Clipboard, undo, selection ---------------------------------------------------------
     void CutToClipboard();
@@ -115,7 +117,6 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
