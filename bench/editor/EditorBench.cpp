@@ -1,0 +1,230 @@
+// Figures of the code editor on a generated TASM-style file of 1,000,000 lines, offscreen:
+//   - opening it (load, highlighting every line) and painting the first screen, with peak memory;
+//   - a key typed in the middle of the file, from the key to the repainted screen;
+//   - a line break typed at the very top;
+//   - an unclosed quote typed at line 500,000: the lines rescanned until the states settle, and
+//     closing it again restores every state.
+// Usage: korvel_editor_bench [lines]   (default 1000000)
+#include "BenchHighlighter.h"
+#include "CodeEditor.h"
+#include "FakeHighlighter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace korvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Counts the paintings, so that every figure is known to include one.
+class TCountingEditor final : public TCodeEditor {
+public:
+    int Paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++Paints;
+        TCodeEditor::paintEvent(event);
+    }
+};
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double PeakMegabytes() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void PressKey(TCodeEditor& editor, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&editor, &release);
+}
+
+// Key to repainted screen: the key's handling, then the painting of what the key changed, as
+// the event loop does it, or (fullScreen) of every visible line.
+double TimedKey(TCountingEditor& editor, Qt::Key key, const QString& text, bool fullScreen = true) {
+    const int paints = editor.Paints;
+    const Clock::time_point start = Clock::now();
+    PressKey(editor, key, text);
+    if (fullScreen) {
+        editor.viewport()->repaint();
+    } else {
+        for (int round = 0; round < 1000 && editor.Paints == paints; ++round) QApplication::processEvents();
+    }
+    const double elapsed = MillisecondsSince(start);
+    if (editor.Paints == paints) {
+        std::fprintf(stderr, "the screen was not repainted\n");
+        std::exit(1);
+    }
+    return elapsed;
+}
+
+std::vector<TLineState> StatesOf(const TTextLines& lines, int first, int last) {
+    std::vector<TLineState> states;
+    for (int line = first; line <= last && line < lines.Count(); ++line) states.push_back(lines.State(line));
+    return states;
+}
+
+// Set up as an editor page sets up its editor, with a status handler that asks what the page
+// asks at every change.
+void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
+    editor.OnStatusChange = [](TCodeEditor& sender, TStatusChanges) {
+        static int64_t answers = 0;
+        answers += sender.UndoCount() + sender.RedoCount() + sender.SelLength();
+        (void)answers;
+    };
+    editor.SetHighlighter(highlighter);
+    editor.SetBorderStyle(bsNone);
+    editor.SetOptions(editor.Options() - eoScrollPastEol);
+    editor.SetScrollBars(ssVertical);
+    TGutter& gutter = editor.Gutter();
+    gutter.ShowLineNumbers = true;
+    gutter.AutoSize = true;
+    gutter.BorderStyle = gbsNone;
+    gutter.DigitCount = 3;
+    gutter.LeftOffset = 2;
+    gutter.Gradient = true;
+    gutter.GradientSteps = 8;
+    gutter.GradientEndColor = cl3DLight;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
+
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("korvel-bench-" + std::to_string(getpid()) + ".asm");
+    const std::string generate = "python3 '" KORVEL_SOURCE_DIR "/bench/gen_asm.py' --lines " + std::to_string(lineCount) +
+                                 " --seed 1 > '" + file.string() + "'";
+    if (std::system(generate.c_str()) != 0) {
+        std::fprintf(stderr, "could not generate the file: %s\n", generate.c_str());
+        return 1;
+    }
+    const double fileMegabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+    const double baseMegabytes = PeakMegabytes();
+    std::printf("file: %d lines, %.1f MB; memory before opening: %.1f MB\n", lineCount, fileMegabytes, baseMegabytes);
+
+    // Open and paint the first screen.
+    const std::unique_ptr<TCustomHighlighter> highlighter = bench::MakeBenchHighlighter();
+    Clock::time_point start = Clock::now();
+    TCountingEditor editor;
+    ConfigureAsPage(editor, highlighter.get());
+    editor.resize(1024, 768);
+    editor.Lines().LoadFromFile(file.string());
+    editor.show();
+    while (editor.Paints == 0) QApplication::processEvents();
+    const double openMs = MillisecondsSince(start);
+    const double peak = PeakMegabytes();
+    std::printf("open and paint the first screen: %.0f ms (target <= 1500 ms)\n", openMs);
+    std::printf("peak memory: %.1f MB (target <= 3 x %.1f + 80 = %.1f MB)\n", peak, fileMegabytes, 3 * fileMegabytes + 80);
+    std::filesystem::remove(file);
+
+    // Keys typed in the middle of the file.
+    TLineStates& states = editor.Model().States();
+    const int middle = editor.Lines().Count() / 2;
+    for (const bool fullScreen : {false, true}) {
+        std::vector<double> keyTimes;
+        int64_t rescanned = 0;
+        int maxRescanned = 0;
+        for (int i = 0; i < 200; ++i) {
+            const int line = middle + (i * 37) % 1000;
+            editor.SetCaretPos({line, 0});
+            PressKey(editor, Qt::Key_End, QString());
+            editor.viewport()->repaint();
+            QApplication::processEvents();
+            const int64_t before = states.LinesScanned();
+            keyTimes.push_back(TimedKey(editor, Qt::Key_X, QStringLiteral("x"), fullScreen));
+            const int scanned = static_cast<int>(states.LinesScanned() - before);
+            rescanned += scanned;
+            maxRescanned = std::max(maxRescanned, scanned);
+        }
+        std::sort(keyTimes.begin(), keyTimes.end());
+        std::printf("key typed in the middle, to the repainted %s: median %.2f ms, 95%% %.2f ms, max %.2f ms "
+                    "(target <= 5 ms); lines rescanned per key: %.2f on average, %d at most\n",
+                    fullScreen ? "whole screen" : "changed lines", keyTimes[keyTimes.size() / 2],
+                    keyTimes[keyTimes.size() * 95 / 100], keyTimes.back(),
+                    static_cast<double>(rescanned) / static_cast<double>(keyTimes.size()), maxRescanned);
+    }
+
+    // Everything selected, then the selection shortened from its end: the page asks for the
+    // selection's length at each step.
+    editor.SelectAll();
+    editor.viewport()->repaint();
+    std::vector<double> selectTimes;
+    for (int i = 0; i < 20; ++i) {
+        const Clock::time_point selectStart = Clock::now();
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ShiftModifier);
+        QApplication::sendEvent(&editor, &up);
+        editor.viewport()->repaint();
+        selectTimes.push_back(MillisecondsSince(selectStart));
+    }
+    std::sort(selectTimes.begin(), selectTimes.end());
+    std::printf("Shift+Up with the whole text selected, to the repainted screen: median %.2f ms, max %.2f ms\n",
+                selectTimes[selectTimes.size() / 2], selectTimes.back());
+
+    // A line break at the top: every line below moves.
+    editor.SetCaretPos({0, 0});
+    editor.viewport()->repaint();
+    int64_t before = states.LinesScanned();
+    const double topMs = TimedKey(editor, Qt::Key_Return, QStringLiteral("\r"));
+    std::printf("line break typed at the top, to the repainted screen: %.2f ms; lines rescanned: %lld\n", topMs,
+                static_cast<long long>(states.LinesScanned() - before));
+
+    // An unclosed quote at line 500,000, then closed again.
+    const int quoteLine = std::min(500000, editor.Lines().Count() - 1);
+    const int window = 200000;
+    const std::vector<TLineState> original = StatesOf(editor.Lines(), quoteLine, quoteLine + window);
+    editor.SetCaretPos({quoteLine, 0});
+    editor.viewport()->repaint();
+    before = states.LinesScanned();
+    const double openQuoteMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    const int64_t openScanned = states.LinesScanned() - before;
+    before = states.LinesScanned();
+    const double closeQuoteMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    const int64_t closeScanned = states.LinesScanned() - before;
+    const bool restored = StatesOf(editor.Lines(), quoteLine, quoteLine + window) == original;
+    std::printf("unclosed quote at line %d: %lld lines rescanned until the states settled (%.2f ms); closing it: "
+                "%lld lines rescanned (%.2f ms); states restored: %s\n",
+                quoteLine, static_cast<long long>(openScanned), openQuoteMs, static_cast<long long>(closeScanned),
+                closeQuoteMs, restored ? "yes" : "NO");
+    // The worst case: a highlighter whose strings run on over lines, so that the quote opens a
+    // string for the rest of the file (every later line with quotes has them in pairs).
+    test::TFakeHighlighter multiLine;
+    editor.SetHighlighter(&multiLine);
+    const std::vector<TLineState> multiLineOriginal = StatesOf(editor.Lines(), quoteLine, editor.Lines().Count() - 1);
+    editor.SetCaretPos({quoteLine, 2});
+    before = states.LinesScanned();
+    const double longOpenMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    const int64_t longOpenScanned = states.LinesScanned() - before;
+    before = states.LinesScanned();
+    const double longCloseMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    const int64_t longCloseScanned = states.LinesScanned() - before;
+    const bool longRestored = StatesOf(editor.Lines(), quoteLine, editor.Lines().Count() - 1) == multiLineOriginal;
+    std::printf("with strings that run over lines: the quote rescans %lld lines (%.0f ms), closing it %lld lines "
+                "(%.0f ms); states restored: %s\n",
+                static_cast<long long>(longOpenScanned), longOpenMs, static_cast<long long>(longCloseScanned),
+                longCloseMs, longRestored ? "yes" : "NO");
+    editor.SetHighlighter(nullptr);
+    std::printf("peak memory at the end: %.1f MB\n", PeakMegabytes());
+    return restored && longRestored ? 0 : 1;
+}

@@ -1,0 +1,231 @@
+// The code editor control: a scroll area that shows a TEditorModel's text coloured by a
+// highlighter, with a line-number gutter, and edits it by keyboard and mouse.
+//
+// Errors: nothing thrown inside the control's own event handling crosses the Qt event loop. A
+// highlighter caught in an infinite loop while a line is painted stops the painting of that line;
+// that error, and any other raised while the control handles an event, is reported through the
+// ErrorRaised signal, emitted after the event has been handled (queued). The painting error is
+// reported once per highlighter assignment and rules reload, not at every repaint. The operations
+// called from outside (CutToClipboard, Undo, Lines().LoadFromFile, ...) raise their errors to
+// their caller.
+#pragma once
+
+#include "EditorModel.h"
+#include "EditorOptions.h"
+#include "Gutter.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QMenu>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace korvel {
+
+class TGutterArea;
+class TLineLayout;
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TBorderStyle { bsNone, bsSingle };
+
+class TCodeEditor : public QAbstractScrollArea, private ITextLinesListener {
+    Q_OBJECT
+
+public:
+    explicit TCodeEditor(QWidget* parent = nullptr);
+    ~TCodeEditor() override;
+
+    // --- Settings ---------------------------------------------------------------------------
+    // Assigning subscribes the editor to the highlighter's rules changes and rescans every line;
+    // the previous highlighter is left. The highlighter must outlive the editor, or be replaced
+    // (by nullptr) before it goes.
+    void SetHighlighter(TCustomHighlighter* highlighter);
+    TCustomHighlighter* Highlighter() const { return model_.Highlighter(); }
+    TEditorOptions Options() const { return model_.Options(); }
+    void SetOptions(TEditorOptions options);
+    TGutter& Gutter() { return gutter_; }
+    const TGutter& Gutter() const { return gutter_; }
+    TScrollStyle ScrollBars() const { return scrollBars_; }
+    void SetScrollBars(TScrollStyle scrollBars);
+    // Shown on a right click; not owned.
+    QMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+    TBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TBorderStyle style);
+    // The background of the caret's line; clNone for none (the default).
+    TColor ActiveLineColor() const { return activeLineColor_; }
+    void SetActiveLineColor(TColor color);
+    bool InsertMode() const { return model_.InsertMode(); }
+    void SetInsertMode(bool insertMode);
+    bool ReadOnly() const { return model_.ReadOnly(); }
+    void SetReadOnly(bool readOnly);
+
+    // --- Text -------------------------------------------------------------------------------
+    // The lines: LoadFromFile, SaveToFile, AppendLines, Count, line access. Changes made through
+    // it directly are shown, rescanned and reported like the editor's own.
+    TTextLines& Lines() { return model_.Lines(); }
+    const TTextLines& Lines() const { return model_.Lines(); }
+    // The model under the control, for tests and tools. Text changed through it is shown and
+    // reported; a caret moved through it is reported with the next change.
+    TEditorModel& Model() { return model_; }
+    const TEditorModel& Model() const { return model_; }
+
+    // --- Clipboard, undo, selection ---------------------------------------------------------
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void Undo();
+    void Redo();
+    int UndoCount() const { return model_.UndoCount(); }
+    int RedoCount() const { return model_.RedoCount(); }
+    // Characters selected (a line break counts as one), 0 without a selection.
+    int SelLength() const;
+    QString SelText() const;
+    void SelectAll();
+    void SetSelection(TTextPos anchor, TTextPos caret);
+
+    // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------
+    int CaretX() const { return model_.CaretColumn() + 1; }  // display column, tabs expanded
+    int CaretY() const { return model_.Caret().Line + 1; }
+    TTextPos CaretPos() const { return model_.Caret(); }
+    void SetCaretPos(TTextPos pos);
+    int TopLine() const;
+    void SetTopLine(int topLine);
+    int LeftChar() const;
+    void SetLeftChar(int leftChar);
+    int LinesInWindow() const;
+    int CharsInWindow() const;
+    int LineHeight() const { return lineHeight_; }
+    qreal CharWidth() const { return charWidth_; }
+    int GutterWidth() const;
+    // The text position under a point of the viewport, and the viewport rectangle of a position.
+    TTextPos PositionAt(const QPoint& viewportPoint) const;
+    QRect CaretRect() const;
+    QRect CharacterRect(TTextPos pos) const;
+
+    // Called synchronously after every change of caret, scroll position, selection, text,
+    // insert mode or read-only state, with the kinds of change.
+    std::function<void(TCodeEditor& sender, TStatusChanges changes)> OnStatusChange;
+
+signals:
+    void ErrorRaised(const QString& message);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class TGutterArea;
+    friend class TCodeEditorAccessible;
+
+    // What a change is measured against: the state last reported to OnStatusChange.
+    struct TStatusSnapshot {
+        TSelectionState Selection;
+        int CaretColumn = 0;
+        int TopLine = 0;
+        int LeftChar = 0;
+        bool InsertMode = true;
+        bool ReadOnly = false;
+        uint64_t TextVersion = 0;
+    };
+
+    // Runs `action` as one change: afterwards the view follows the caret if asked, the screen
+    // is updated and the change is reported. Nested runs report once, at the outermost.
+    void RunChange(const std::function<void()>& action, bool followCaret);
+    // As RunChange, for event handlers: an error is reported through ErrorRaised, not thrown.
+    void RunGuarded(const std::function<void()>& action, bool followCaret = true);
+    void CommitChange();
+    TStatusSnapshot Snapshot() const;
+    void ReportError(const QString& message);
+
+    static constexpr int TextMargin = 2;  // pixels between the gutter and column 0
+
+    // Layout (CodeEditor.cpp)
+    void UpdateMetrics();
+    void UpdateLayout();
+    void UpdateScrollRanges();
+    void EnsureCaretVisible();
+    qreal ColumnX(int column) const;  // viewport x where a display column starts
+    int ColumnAt(int viewportX) const;
+    void InvalidateLines(int first, int last);
+    void RestartCaretBlink();
+
+    // Painting (CodeEditorPainting.cpp)
+    void PaintLine(QPainter& painter, int line, int y, const QRect& clip);
+    void PaintGutter(QPainter& painter, const QRect& clip);
+    void DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
+                  const QColor& foreground, const QColor& background, TFontStyles style);
+    const QFont& FontFor(TFontStyles style);
+
+    // Input (CodeEditorInput.cpp, CodeEditorMouse.cpp)
+    bool HandleKey(QKeyEvent* event);
+    void StartDrag();
+    void AutoScroll();
+    void ExtendMouseSelection(const QPoint& viewportPoint);
+
+    // ITextLinesListener: changes made to the lines from outside the editor's own commands.
+    void LineChanged(int line) override;
+    void LinesInserted(int line, int count) override;
+    void LinesDeleted(int line, int count) override;
+    void LinesReset() override;
+    void LinesChangedOutside();
+    void NotifyAccessibleEdit(bool inserted, TTextPos from, const TTextFragment& text);
+
+    TEditorModel model_;
+    TGutter gutter_;
+    TGutter appliedGutter_;
+    TGutterArea* gutterArea_ = nullptr;
+    TScrollStyle scrollBars_ = ssBoth;
+    TBorderStyle borderStyle_ = bsSingle;
+    QPointer<QMenu> popupMenu_;
+    TColor activeLineColor_ = clNone;
+
+    qreal charWidth_ = 8;  // the font's advance, often fractional: columns are laid out in qreal
+    int lineHeight_ = 16;
+    int ascent_ = 12;
+    std::array<std::unique_ptr<QFont>, 16> styledFonts_;
+
+    int changeDepth_ = 0;
+    bool followCaret_ = false;
+    bool resetPending_ = false;
+    TStatusSnapshot reported_;
+    bool paintErrorReported_ = false;
+
+    QTimer* caretTimer_ = nullptr;
+    bool caretShown_ = true;
+    QTimer* scrollTimer_ = nullptr;
+    bool selecting_ = false;
+    bool lineSelecting_ = false;
+    int lineSelectAnchor_ = 0;
+    bool dragPending_ = false;
+    bool dragging_ = false;
+    bool dropMovedInside_ = false;
+    QPoint pressPoint_;
+    QPoint lastMousePoint_;
+    bool dropCaretShown_ = false;
+    TTextPos dropCaret_;
+};
+
+} // namespace korvel

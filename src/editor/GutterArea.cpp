@@ -1,0 +1,51 @@
+#include "GutterArea.h"
+
+#include "CodeEditor.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace korvel {
+
+TGutterArea::TGutterArea(TCodeEditor* editor) : QWidget(editor), editor_(editor) {
+    setObjectName(QStringLiteral("Gutter"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+}
+
+void TGutterArea::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    try {
+        editor_->PaintGutter(painter, event->rect());
+    } catch (const std::exception& error) {
+        editor_->ReportError(QString::fromUtf8(error.what()));
+    }
+}
+
+// A click selects the line beside it; dragging selects whole lines.
+void TGutterArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    editor_->setFocus(Qt::MouseFocusReason);
+    const int line = editor_->PositionAt(QPoint(0, event->position().toPoint().y())).Line;
+    editor_->lineSelecting_ = true;
+    editor_->lineSelectAnchor_ = line;
+    editor_->RunGuarded([this, line] { editor_->model_.SelectLines(line, line); });
+}
+
+void TGutterArea::mouseMoveEvent(QMouseEvent* event) {
+    if (!editor_->lineSelecting_) return;
+    const int line = editor_->PositionAt(QPoint(0, event->position().toPoint().y())).Line;
+    editor_->RunGuarded([this, line] { editor_->model_.SelectLines(editor_->lineSelectAnchor_, line); });
+}
+
+void TGutterArea::mouseReleaseEvent(QMouseEvent*) {
+    editor_->lineSelecting_ = false;
+}
+
+void TGutterArea::wheelEvent(QWheelEvent* event) {
+    QCoreApplication::sendEvent(editor_->verticalScrollBar(), event);
+}
+
+} // namespace korvel
