@@ -1,0 +1,94 @@
+// The highlighter that colours text by rules read from a rules file.
+//
+// It keeps a tree of ranges (RootRange and below) and scans one line at a time: StartLine
+// converts the line once, by the letter case rule of the range in force at its start, and
+// NextToken cuts it into tokens from left to right, entering and leaving ranges on their open
+// and close texts. The line state handed to the editor is the range in force at a line's end
+// (CurrentRange); the open ranges are its chain of parents, so nothing else carries over.
+//
+// Promise: for equal line states and equal line text, the tokens and the end state are equal.
+#pragma once
+
+#include "CustomHighlighter.h"
+#include "HighlighterInfo.h"
+#include "RuleRange.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class TRuleHighlighter : public TCustomHighlighter {
+public:
+    TRuleHighlighter();
+    ~TRuleHighlighter() override;
+
+    // --- Rules. ---
+    THighlighterInfo Info;
+    TRuleRange& RootRange() const { return *rootRange_; }
+    TRuleRange* CurrentRange() const { return currentRange_; }
+
+    // Empties the rules tree (the root keeps its own settings) and puts the scan back at the root.
+    void Clear();
+    // Prepares the whole tree from the root; scanning does this on first use.
+    void Prepare();
+
+    // Replace the rules by a rules file's. They throw RulesFileError (or, from LoadFromFile,
+    // FileOpenError) and stop at the first error, keeping what was read up to it; subscribers
+    // are told only after a successful load.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromStream(std::istream& stream);
+    void LoadFromBytes(std::string_view bytes);
+
+    static std::string ClassSyntaxName() { return "UniLenguage"; }
+
+    // --- The editor's side. ---
+    const THighlighterAttributes* StandardAttributes(int32_t kind) const override;
+    TCharSet WordCharacters() const override;
+    std::string SampleText() const override;
+    void SetSampleText(std::string_view text) override;
+    std::string SyntaxName() const override { return ClassSyntaxName(); }
+
+    void StartLine(std::string_view line, int32_t lineIndex) override;
+    bool IsLineEnd() const override { return eolReached_; }
+    void NextToken() override;
+    std::string_view TokenText() const override {
+        return lineText_.substr(static_cast<size_t>(tokenBegin_), static_cast<size_t>(scanPos_ - tokenBegin_));
+    }
+    int32_t TokenStart() const override { return tokenBegin_; }
+    const THighlighterAttributes* TokenAttributes() const override {
+        return tokenSymbol_ != nullptr ? tokenSymbol_->Attributes : nullptr;
+    }
+    int32_t TokenKind() const override { return 1; }
+    // Whether `word` is a keyword of the current range, compared by that range's letter case rule.
+    bool IsKeyword(std::string_view word) const override;
+
+    TLineState LineState() const override { return currentRange_; }
+    // `state` must come from LineState since the rules were last loaded or cleared.
+    void SetLineState(TLineState state) override;
+    void ResetLineState() override { currentRange_ = rootRange_.get(); }
+
+    // The symbol of the current token, or nullptr before the first line.
+    const TRuleSymbol* TokenSymbol() const { return tokenSymbol_; }
+
+private:
+    void ResetScan();
+
+    std::unique_ptr<TRuleRange> rootRange_;
+    TRuleRange* currentRange_;
+
+    std::string_view lineText_;
+    // The line after case conversion, then a NUL; reused from line to line.
+    std::vector<uint8_t> convertedLine_;
+    int32_t scanPos_ = 0;
+    int32_t tokenBegin_ = 0;
+    const TRuleSymbol* tokenSymbol_ = nullptr;
+    bool textEnded_ = true;
+    bool eolReached_ = true;
+};
+
+} // namespace korvel
