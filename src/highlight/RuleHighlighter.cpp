@@ -17,7 +17,9 @@ constexpr size_t MaxLineLength = static_cast<size_t>(std::numeric_limits<int32_t
 } // namespace
 
 TRuleHighlighter::TRuleHighlighter()
-    : rootRange_(std::make_unique<TRuleRange>("", "")), currentRange_(rootRange_.get()), convertedLine_(1, 0) {
+    : rootRange_(std::make_unique<TRuleRange>("", "")), currentRange_(rootRange_.get()) {
+    convertedLine_.Assign(1);
+    convertedLine_.data()[0] = 0;
     rootRange_->Name = "Root";
 }
 
@@ -32,12 +34,14 @@ void TRuleHighlighter::Clear() {
 
 void TRuleHighlighter::ResetScan() {
     lineText_ = {};
-    convertedLine_.assign(1, 0);
+    convertedLine_.Assign(1);
+    convertedLine_.data()[0] = 0;
     scanPos_ = 0;
     tokenBegin_ = 0;
     tokenSymbol_ = nullptr;
-    textEnded_ = true;
     eolReached_ = true;
+    batchCount_ = 0;
+    batchIndex_ = 0;
 }
 
 void TRuleHighlighter::Prepare() {
@@ -101,48 +105,85 @@ void TRuleHighlighter::StartLine(std::string_view line, int32_t) {
     if (!currentRange_->Prepared()) Prepare();
     if (line.size() > MaxLineLength) line = line.substr(0, MaxLineLength);
     lineText_ = line;
-    // resize keeps the capacity, so a warmed-up scan allocates nothing here.
-    convertedLine_.resize(line.size() + 1);
+    convertedLine_.Assign(line.size() + 1);
     currentRange_->ConvertInto(line.data(), line.size(), convertedLine_.data());
-    convertedLine_[line.size()] = 0;
+    convertedLine_.data()[line.size()] = 0;
     scanPos_ = 0;
     tokenBegin_ = 0;
-    textEnded_ = false;
     eolReached_ = false;
-    NextToken();
+    ScanBatch();
 }
 
-void TRuleHighlighter::NextToken() {
-    TRuleRange* range = currentRange_;
-    if (textEnded_) {
-        // Only the innermost range closes at the end of a line.
+void TRuleHighlighter::NextTokenUnbatched() {
+    if (convertedLine_.data()[scanPos_] == 0) {
+        // The current token ended the text. Only the innermost range closes at the end of a line.
+        TRuleRange* range = currentRange_;
         if (range->CloseOnEol || range->CloseOnTerm) currentRange_ = range->Parent();
         eolReached_ = true;
+        batchCount_ = 0;
+        batchIndex_ = 0;
         return;
     }
+    ScanBatch();
+}
 
+void TRuleHighlighter::ScanBatch() {
     const uint8_t* line = convertedLine_.data();
-    tokenBegin_ = scanPos_;
-    if (range->CloseOnTerm && range->DelimiterChars.Contains(line[scanPos_])) {
-        // The delimiter is then read by the parent's rules.
-        range = range->Parent();
-        currentRange_ = range;
+    TRuleRange* range = currentRange_;
+    int32_t scanPos = scanPos_;
+    uint32_t count = 0;
+    if (line[scanPos] == 0) {
+        // An empty line: its single, empty token is a delimiter's (NUL begins no symbol).
+        if (range->CloseOnTerm) range = range->Parent();
+        batch_[count++] = {scanPos, scanPos, &range->TermSymbols()->Symbol, range};
     }
-
-    const TRuleSymbol* symbol = nullptr;
-    if (range->MatcherAt(line[scanPos_]).MatchAt(line, scanPos_, symbol)) {
-        tokenSymbol_ = symbol;
-        // Closing is tested first: a close text that also opens a sub-range closes.
-        if (symbol == range->ClosingSymbol()) {
-            currentRange_ = range->Parent();
-        } else if (symbol->OpensRange != nullptr) {
-            currentRange_ = symbol->OpensRange;
+    // From here on no token begins at the NUL that ends the line.
+    while (count < BatchSize && line[scanPos] != 0) {
+        const int32_t tokenBegin = scanPos;
+        if (range->CloseOnTerm && range->DelimiterTable()[line[scanPos]]) [[unlikely]] {
+            // The delimiter is then read by the parent's rules.
+            range = range->Parent();
         }
-    } else {
-        tokenSymbol_ = range->DefaultSymbol();
-        while (!range->DelimiterChars.Contains(line[scanPos_])) ++scanPos_;
+
+        // The matchers' own inline matching, chosen by kind: this runs for every token. Only a
+        // symbol from a character tree can open or close a range; the other matchers' symbols
+        // are the range's own plain ones.
+        const uint8_t first = line[scanPos];
+        const TRuleSymbol* symbol = nullptr;
+        bool matched = true;
+        switch (range->MatcherKindAt(first)) {
+        case TMatcherKind::DefaultTerm:
+            ++scanPos;
+            symbol = &range->TermSymbols()->Symbol;
+            break;
+        case TMatcherKind::Number:
+            matched = range->NumberSymbols()->Match(line, scanPos, symbol);
+            break;
+        case TMatcherKind::Default:
+            matched = range->DefaultSymbols()->Match(line, scanPos, symbol);
+            break;
+        case TMatcherKind::Symbols:
+            matched = static_cast<const TSymbols&>(range->MatcherAt(first)).Match(line, scanPos, symbol);
+            if (matched) {
+                // Closing is tested first: a close text that also opens a sub-range closes.
+                if (symbol == range->ClosingSymbol()) [[unlikely]] {
+                    range = range->Parent();
+                } else if (symbol->OpensRange != nullptr) [[unlikely]] {
+                    range = symbol->OpensRange;
+                }
+            }
+            break;
+        }
+        if (!matched) {
+            symbol = range->DefaultSymbol();
+            const TDelimiterTable& delimiters = range->DelimiterTable();
+            while (!delimiters[line[scanPos]]) ++scanPos;
+        }
+        batch_[count++] = {tokenBegin, scanPos, symbol, range};
     }
-    if (line[scanPos_] == 0) textEnded_ = true;
+    batchCount_ = count;
+    batchIndex_ = 0;
+    Apply(batch_[0]);
 }
 
 } // namespace korvel

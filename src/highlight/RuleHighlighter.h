@@ -13,6 +13,8 @@
 #include "HighlighterInfo.h"
 #include "RuleRange.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -55,7 +57,15 @@ public:
 
     void StartLine(std::string_view line, int32_t lineIndex) override;
     bool IsLineEnd() const override { return eolReached_; }
-    void NextToken() override;
+    void NextToken() override {
+        // Tokens are scanned a batch at a time; most calls only step to the next one. A line
+        // state set in the middle of a line makes the rest of the line scanned afresh from it.
+        if (batchIndex_ + 1 < batchCount_ && batch_[batchIndex_].RangeAfter == currentRange_) {
+            Apply(batch_[++batchIndex_]);
+        } else {
+            NextTokenUnbatched();
+        }
+    }
     std::string_view TokenText() const override {
         return lineText_.substr(static_cast<size_t>(tokenBegin_), static_cast<size_t>(scanPos_ - tokenBegin_));
     }
@@ -76,19 +86,55 @@ public:
     const TRuleSymbol* TokenSymbol() const { return tokenSymbol_; }
 
 private:
+    // One scanned token: where it lies, its symbol and the range in force after it.
+    struct TTokenRecord {
+        int32_t Begin;
+        int32_t End;
+        const TRuleSymbol* Symbol;
+        TRuleRange* RangeAfter;
+    };
+    static constexpr uint32_t BatchSize = 64;
+
     void ResetScan();
+    void NextTokenUnbatched();
+    // Scans tokens from scanPos_ in currentRange_ into the batch, until it is full or a token
+    // ends the line, and makes the first of them current.
+    void ScanBatch();
+    void Apply(const TTokenRecord& token) {
+        tokenBegin_ = token.Begin;
+        scanPos_ = token.End;
+        tokenSymbol_ = token.Symbol;
+        currentRange_ = token.RangeAfter;
+    }
 
     std::unique_ptr<TRuleRange> rootRange_;
     TRuleRange* currentRange_;
 
     std::string_view lineText_;
+    // A buffer that keeps its memory when it is given a new size, and does not clear it.
+    class TLineBuffer {
+    public:
+        void Assign(size_t size) {
+            if (size > capacity_) {
+                capacity_ = std::max(size, capacity_ * 2);
+                bytes_ = std::make_unique<uint8_t[]>(capacity_);
+            }
+        }
+        uint8_t* data() const { return bytes_.get(); }
+
+    private:
+        std::unique_ptr<uint8_t[]> bytes_;
+        size_t capacity_ = 0;
+    };
     // The line after case conversion, then a NUL; reused from line to line.
-    std::vector<uint8_t> convertedLine_;
+    TLineBuffer convertedLine_;
     int32_t scanPos_ = 0;
     int32_t tokenBegin_ = 0;
     const TRuleSymbol* tokenSymbol_ = nullptr;
-    bool textEnded_ = true;
     bool eolReached_ = true;
+    std::array<TTokenRecord, BatchSize> batch_{};
+    uint32_t batchCount_ = 0;
+    uint32_t batchIndex_ = 0;
 };
 
 } // namespace korvel

@@ -25,12 +25,16 @@ void TRuleRange::Prepare(TRuleRange* parent) {
 void TRuleRange::PrepareOwn(TRuleRange* parent) {
     parent_ = parent;
 
+    DelimiterChars = DelimiterChars | AlwaysDelimiterChars;
+    tables_ = std::make_unique<TPreparedTables>();
+    for (unsigned code = 0; code < 256; ++code) {
+        tables_->Delimiters[code] = DelimiterChars.Contains(static_cast<uint8_t>(code)) ? 1 : 0;
+    }
+
     defaultSymbol_ = std::make_unique<TRuleSymbol>("", &DefaultAttri);
     termSymbols_ = std::make_unique<TDefaultTermSymbols>(&DefaultAttri);
     defaultSymbols_ = std::make_unique<TDefaultSymbols>(&DefaultAttri);
-    numberSymbols_ = std::make_unique<TNumberSymbols>(&NumberAttri, DelimiterChars);
-
-    DelimiterChars = DelimiterChars | AlwaysDelimiterChars;
+    numberSymbols_ = std::make_unique<TNumberSymbols>(&NumberAttri, tables_->Delimiters);
 
     // The last occurrence of a keyword decides its attributes.
     for (const std::unique_ptr<TRuleSymbolGroup>& group : symbolGroups_) {
@@ -68,9 +72,7 @@ TRuleSymbol* TRuleRange::FindOrAddSymbol(const TRuleSymbol& symbolTemplate, THig
 }
 
 void TRuleRange::BuildStartTable() {
-    startTable_ = std::make_unique<TStartTable>();
-    TStartTable& table = *startTable_;
-    table.fill(nullptr);
+    TStartTable& table = tables_->StartTable;
     std::array<TSymbols*, 256> trees{};
 
     for (const std::unique_ptr<TRuleSymbol>& symbol : symbols_) {
@@ -85,18 +87,20 @@ void TRuleRange::BuildStartTable() {
         TSymbols*& tree = trees[first];
         if (tree == nullptr) {
             symbolTrees_.push_back(std::make_unique<TSymbols>(
-                first, mode, oneCharacter ? symbol.get() : defaultSymbol_.get(), DelimiterChars));
+                first, mode, oneCharacter ? symbol.get() : defaultSymbol_.get(), tables_->Delimiters));
             tree = symbolTrees_.back().get();
             table[first] = tree;
         } else if (oneCharacter) {
-            tree->RootNode.TermMode = mode;
-            tree->RootNode.Symbol = symbol.get();
+            tree->SetRoot(mode, symbol.get());
         }
         if (!oneCharacter) tree->AddPath(ConvertString(std::string_view(text).substr(1)), symbol.get(), mode);
     }
 
     for (unsigned code = 0; code < 256; ++code) {
-        if (table[code] != nullptr) continue;
+        if (table[code] != nullptr) {
+            tables_->Kinds[code] = table[code]->Kind;
+            continue;
+        }
         const auto c = static_cast<uint8_t>(code);
         if (DelimiterChars.Contains(c)) {
             table[code] = termSymbols_.get();
@@ -105,6 +109,7 @@ void TRuleRange::BuildStartTable() {
         } else {
             table[code] = defaultSymbols_.get();
         }
+        tables_->Kinds[code] = table[code]->Kind;
     }
 }
 
@@ -124,8 +129,8 @@ void TRuleRange::ReleaseOwnMatchers() {
     termSymbols_.reset();
     defaultSymbols_.reset();
     numberSymbols_.reset();
-    startTable_.reset();
     symbolTrees_.clear();
+    tables_.reset();
     symbolIndex_.clear();
     symbols_.clear();
     // The closing symbol was one of the symbols just destroyed.

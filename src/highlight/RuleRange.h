@@ -97,9 +97,13 @@ public:
     const TRuleSymbol* ClosingSymbol() const { return closingSymbol_; }
     const TRuleSymbol* DefaultSymbol() const { return defaultSymbol_.get(); }
     // The matcher for a token's converted first character; nullptr while unprepared.
-    const TAbstractSymbol* StartTableAt(uint8_t c) const { return startTable_ ? (*startTable_)[c] : nullptr; }
+    const TAbstractSymbol* StartTableAt(uint8_t c) const { return tables_ ? tables_->StartTable[c] : nullptr; }
     // The same for a prepared range, where every entry is set.
-    const TAbstractSymbol& MatcherAt(uint8_t c) const { return *(*startTable_)[c]; }
+    const TAbstractSymbol& MatcherAt(uint8_t c) const { return *tables_->StartTable[c]; }
+    // DelimiterChars as a lookup table, for a prepared range.
+    const TDelimiterTable& DelimiterTable() const { return tables_->Delimiters; }
+    // The kind of each start table entry's matcher, for a prepared range.
+    TMatcherKind MatcherKindAt(uint8_t c) const { return tables_->Kinds[c]; }
     const TDefaultSymbols* DefaultSymbols() const { return defaultSymbols_.get(); }
     const TNumberSymbols* NumberSymbols() const { return numberSymbols_.get(); }
     const TDefaultTermSymbols* TermSymbols() const { return termSymbols_.get(); }
@@ -133,7 +137,12 @@ private:
     std::unique_ptr<TNumberSymbols> numberSymbols_;
     std::unique_ptr<TDefaultSymbols> defaultSymbols_;
     std::unique_ptr<TDefaultTermSymbols> termSymbols_;
-    std::unique_ptr<TStartTable> startTable_;
+    struct TPreparedTables {
+        TStartTable StartTable{};
+        TDelimiterTable Delimiters{};
+        std::array<TMatcherKind, 256> Kinds{};
+    };
+    std::unique_ptr<TPreparedTables> tables_;
     // The character trees the start table refers to, each from exactly one entry.
     std::vector<std::unique_ptr<TSymbols>> symbolTrees_;
 };

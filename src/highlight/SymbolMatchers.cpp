@@ -14,13 +14,19 @@ TSymbolList::~TSymbolList() {
     }
 }
 
+TSymbolNode* TSymbolList::FindNode(uint8_t ch) const {
+    for (const std::unique_ptr<TSymbolNode>& node : nodes_) {
+        if (node->Ch == ch) return node.get();
+    }
+    return nullptr;
+}
+
 TSymbolNode* TSymbolList::AddNode(std::unique_ptr<TSymbolNode> node) {
-    chars_.push_back(static_cast<char>(node->Ch));
     nodes_.push_back(std::move(node));
     return nodes_.back().get();
 }
 
-void TSymbols::AddPath(std::string_view text, TRuleSymbol* symbol, TTermMode termMode) {
+void TSymbols::AddPath(std::string_view text, const TRuleSymbol* symbol, TTermMode termMode) {
     TSymbolNode* node = &RootNode;
     for (char c : text) {
         const auto ch = static_cast<uint8_t>(c);
@@ -30,49 +36,34 @@ void TSymbols::AddPath(std::string_view text, TRuleSymbol* symbol, TTermMode ter
     }
     node->TermMode = termMode;
     node->Symbol = symbol;
+    flat_.clear();
 }
 
-bool TSymbols::MatchAt(const uint8_t* convertedLine, int32_t& scanPos, const TRuleSymbol*& symbol) const {
-    const TSymbolNode* node = &RootNode;
-    bool lookupFailed = false;
-    while (!node->Children.Empty()) {
-        const uint8_t next = convertedLine[scanPos + 1];
-        ++scanPos;
-        // The line's terminating NUL never continues a path, so the scan cannot run past it.
-        const TSymbolNode* child = next == 0 ? nullptr : node->Children.FindNode(next);
-        if (child == nullptr) {
-            lookupFailed = true;
-            break;
+void TSymbols::SetRoot(TTermMode termMode, const TRuleSymbol* symbol) {
+    RootNode.TermMode = termMode;
+    RootNode.Symbol = symbol;
+    flat_.clear();
+}
+
+void TSymbols::Flatten() const {
+    flat_.clear();
+    childChars_.clear();
+    std::vector<const TSymbolNode*> order{&RootNode};
+    flat_.push_back({0, 0, 0, RootNode.TermMode, RootNode.Symbol});
+    childChars_.push_back(RootNode.Ch);
+    // Breadth first: the children of order[i] are appended together, right after each other.
+    for (size_t i = 0; i < order.size(); ++i) {
+        const TSymbolList& children = order[i]->Children;
+        flat_[i].FirstChild = flat_.size();
+        flat_[i].ChildCount = static_cast<uint32_t>(children.Count());
+        for (size_t c = 0; c < children.Count(); ++c) {
+            const TSymbolNode& child = children.NodeAt(c);
+            if (c < 8) flat_[i].FirstChars |= uint64_t{child.Ch} << (8 * c);
+            order.push_back(&child);
+            flat_.push_back({0, 0, 0, child.TermMode, child.Symbol});
+            childChars_.push_back(child.Ch);
         }
-        node = child;
     }
-    if (!lookupFailed) ++scanPos;
-
-    if (node->Symbol == nullptr) return false;
-    if (node->TermMode == tmAnyTerm || delimiters_.Contains(convertedLine[scanPos])) {
-        symbol = node->Symbol;
-        return true;
-    }
-    return false;
-}
-
-bool TDefaultTermSymbols::MatchAt(const uint8_t* convertedLine, int32_t& scanPos, const TRuleSymbol*& symbol) const {
-    if (convertedLine[scanPos] != 0) ++scanPos;
-    symbol = &Symbol;
-    return true;
-}
-
-bool TNumberSymbols::MatchAt(const uint8_t* convertedLine, int32_t& scanPos, const TRuleSymbol*& symbol) const {
-    ++scanPos;
-    while (convertedLine[scanPos] >= '0' && convertedLine[scanPos] <= '9') ++scanPos;
-    if (!delimiters_.Contains(convertedLine[scanPos])) return false;
-    symbol = &Symbol;
-    return true;
-}
-
-bool TDefaultSymbols::MatchAt(const uint8_t*, int32_t& scanPos, const TRuleSymbol*&) const {
-    ++scanPos;
-    return false;
 }
 
 } // namespace korvel
