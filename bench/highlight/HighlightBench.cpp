@@ -4,6 +4,7 @@
 //                   while scanning (there should be none)
 //   ByteClassFloor  the floor for FullScan: one pass over the same bytes classifying each byte
 //                   with a 256-entry table
+//   ScanOverFloor   both in turns, and the ratio of their processor times
 //   LoadLargeRules  reading a generated rules file of several megabytes
 //   LoadShippedRules / LoadAndPrepareShippedRules   data/Syntax.hgl as a new editor tab reads it
 #include "AllocationCounter.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,6 +51,43 @@ const std::string& ShippedRules() {
     return rules;
 }
 
+// One full rescan, as an editor makes it; answers the number of tokens.
+size_t ScanAll(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
+    size_t tokens = 0;
+    highlighter.ResetLineState();
+    for (size_t n = 0; n < lines.size(); ++n) {
+        highlighter.StartLine(lines[n], static_cast<int32_t>(n));
+        while (!highlighter.IsLineEnd()) {
+            benchmark::DoNotOptimize(highlighter.TokenAttributes());
+            ++tokens;
+            highlighter.NextToken();
+        }
+        benchmark::DoNotOptimize(highlighter.LineState());
+    }
+    return tokens;
+}
+
+// The floor: every byte classified through a 256-entry table (letter or high byte, digit, other).
+size_t ClassifyBytes(const std::string& document) {
+    static const std::array<uint8_t, 256> classes = [] {
+        std::array<uint8_t, 256> table{};
+        for (unsigned code = 0; code < 256; ++code) {
+            const bool letter = (code | 32) >= 'a' && (code | 32) <= 'z';
+            table[code] = code >= '0' && code <= '9' ? 2 : (letter || code >= 128 || code == '_') ? 0 : 1;
+        }
+        return table;
+    }();
+    size_t sum = 0;
+    for (char c : document) sum += classes[static_cast<uint8_t>(c)];
+    return sum;
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void FullScan(benchmark::State& state) {
     const std::string& document = Document();
     const std::vector<std::string_view> lines = SplitLines(document);
@@ -60,16 +99,7 @@ void FullScan(benchmark::State& state) {
     size_t passes = 0;
     for (auto _ : state) {
         const size_t allocationsBefore = AllocationCount();
-        highlighter.ResetLineState();
-        for (size_t n = 0; n < lines.size(); ++n) {
-            highlighter.StartLine(lines[n], static_cast<int32_t>(n));
-            while (!highlighter.IsLineEnd()) {
-                benchmark::DoNotOptimize(highlighter.TokenAttributes());
-                ++tokens;
-                highlighter.NextToken();
-            }
-            benchmark::DoNotOptimize(highlighter.LineState());
-        }
+        tokens += ScanAll(highlighter, lines);
         // The first pass prepares the rules and sizes the line buffer.
         if (passes++ > 0) allocations += AllocationCount() - allocationsBefore;
     }
@@ -82,19 +112,34 @@ BENCHMARK(FullScan)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void ByteClassFloor(benchmark::State& state) {
     const std::string& document = Document();
-    std::array<uint8_t, 256> classes{};
-    for (unsigned code = 0; code < 256; ++code) {
-        const bool letter = (code | 32) >= 'a' && (code | 32) <= 'z';
-        classes[code] = code >= '0' && code <= '9' ? 2 : (letter || code >= 128 || code == '_') ? 0 : 1;
-    }
-    for (auto _ : state) {
-        size_t sum = 0;
-        for (char c : document) sum += classes[static_cast<uint8_t>(c)];
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(ClassifyBytes(document));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
 }
 BENCHMARK(ByteClassFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The two side by side, pass after pass, so that a busy machine slows both alike: the counter
+// scan_over_floor is the full scan's processor time over the floor's.
+void ScanOverFloor(benchmark::State& state) {
+    const std::string& document = Document();
+    const std::vector<std::string_view> lines = SplitLines(document);
+    TRuleHighlighter highlighter;
+    highlighter.LoadFromBytes(ShippedRules());
+    ScanAll(highlighter, lines);
+    double scanSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        benchmark::DoNotOptimize(ClassifyBytes(document));
+        const double floorEnd = ThreadSeconds();
+        benchmark::DoNotOptimize(ScanAll(highlighter, lines));
+        floorSeconds += floorEnd - start;
+        scanSeconds += ThreadSeconds() - floorEnd;
+    }
+    state.counters["scan_over_floor"] = scanSeconds / floorSeconds;
+    state.counters["scan_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / scanSeconds / 1e6;
+    state.counters["floor_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / floorSeconds / 1e6;
+}
+BENCHMARK(ScanOverFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // Rules of about 8 MB: many ranges, nested three deep, each with keyword groups and colours.
 std::string LargeRules() {

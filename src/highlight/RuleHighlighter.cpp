@@ -4,6 +4,7 @@
 #include "RulesReader.h"
 #include "TextLines.h"
 
+#include <cstring>
 #include <istream>
 #include <limits>
 
@@ -106,8 +107,11 @@ void TRuleHighlighter::StartLine(std::string_view line, int32_t) {
     if (line.size() > MaxLineLength) line = line.substr(0, MaxLineLength);
     lineText_ = line;
     convertedLine_.Assign(line.size() + 1);
-    currentRange_->ConvertInto(line.data(), line.size(), convertedLine_.data());
-    convertedLine_.data()[line.size()] = 0;
+    uint8_t* converted = convertedLine_.data();
+    if (!line.empty()) std::memcpy(converted, line.data(), line.size());
+    // The bytes after the line, up to the buffer's next multiple of 8, are converted for nothing.
+    currentRange_->ConvertWords(converted, (line.size() + 7) & ~size_t{7});
+    converted[line.size()] = 0;
     scanPos_ = 0;
     tokenBegin_ = 0;
     eolReached_ = false;

@@ -111,12 +111,14 @@ private:
     TRuleRange* currentRange_;
 
     std::string_view lineText_;
-    // A buffer that keeps its memory when it is given a new size, and does not clear it.
+    // A buffer that keeps its memory when it is given a new size, and does not clear it. It has
+    // room for the size rounded up to a multiple of 8, for conversion a word at a time.
     class TLineBuffer {
     public:
         void Assign(size_t size) {
-            if (size > capacity_) {
-                capacity_ = std::max(size, capacity_ * 2);
+            const size_t rounded = (size + 7) & ~size_t{7};
+            if (rounded > capacity_) {
+                capacity_ = std::max(rounded, capacity_ * 2);
                 bytes_ = std::make_unique<uint8_t[]>(capacity_);
             }
         }

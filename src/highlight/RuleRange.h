@@ -57,6 +57,8 @@ public:
     std::string ConvertString(std::string_view text) const;
     // Writes `length` converted bytes of `text` to `out`.
     void ConvertInto(const char* text, size_t length, uint8_t* out) const;
+    // Converts `bytes` where they are, eight at a time: `length` must be a multiple of 8.
+    void ConvertWords(uint8_t* bytes, size_t length) const;
 
     // --- The tree. ---
     void AddRange(std::unique_ptr<TRuleRange> range);
