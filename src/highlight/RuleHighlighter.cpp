@@ -47,6 +47,8 @@ void TRuleHighlighter::ResetScan() {
 
 void TRuleHighlighter::Prepare() {
     rootRange_->Prepare(rootRange_.get());
+    // The symbols of the line scanned before are gone with the old matchers.
+    ResetScan();
 }
 
 void TRuleHighlighter::LoadFromFile(const std::string& fileName) {

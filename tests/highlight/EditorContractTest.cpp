@@ -164,6 +164,12 @@ TEST(EditorContract, ReloadPutsTheScanBackAtTheRoot) {
     EXPECT_TRUE(highlighter->IsLineEnd());
     EXPECT_EQ(highlighter->TokenAttributes(), nullptr);
     EXPECT_EQ(ScanLine(*highlighter, "mov"), "mov=r:g0 -> r");
+
+    // Preparing again rebuilds every symbol: the line in progress is dropped with them.
+    highlighter->StartLine("mov ax", 0);
+    highlighter->Prepare();
+    EXPECT_TRUE(highlighter->IsLineEnd());
+    EXPECT_EQ(highlighter->TokenAttributes(), nullptr);
 }
 
 } // namespace
