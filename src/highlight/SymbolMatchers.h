@@ -132,6 +132,8 @@ private:
 
     // The flat index of the child of `node` whose character is `ch` (never NUL), or NoChild.
     size_t FindChild(const TFlatNode& node, uint8_t ch) const {
+        // A node on a single path: a plain comparison, which the processor can run ahead of.
+        if (node.ChildCount == 1) return node.FirstChars == ch ? node.FirstChild : NoChild;
         constexpr uint64_t ones = 0x0101010101010101u;
         // A zero byte in `difference` marks the child; unused bytes are 0 and never match ch.
         const uint64_t difference = node.FirstChars ^ (ones * ch);
