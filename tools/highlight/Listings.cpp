@@ -4,6 +4,7 @@
 #include "SystemColors.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
