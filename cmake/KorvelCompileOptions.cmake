@@ -8,6 +8,13 @@ if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(KORVEL_FUZZ)
+  # Coverage for libFuzzer and the sanitizers in every target, so that the fuzz targets link
+  # with the libraries (and the tests still link when they are built too).
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # korvel_add_gtest(<name> SOURCES ... LIBS ...): a GoogleTest binary whose cases CTest lists one by one.
 function(korvel_add_gtest name)

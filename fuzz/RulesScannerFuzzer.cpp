@@ -1,0 +1,82 @@
+// Fuzz target: rules and text from one input (the rules up to the first NUL byte, the text after
+// it), loaded and scanned as an editor does. Checks the promises the editor relies on: tokens
+// tile each line, only an empty line has an empty token, and a line scanned from its stored
+// predecessor state gives what one pass over the text gave.
+#include "RuleHighlighter.h"
+#include "RulesReader.h"
+#include "TextLines.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace korvel;
+
+struct TToken {
+    int32_t Start;
+    size_t Length;
+    const THighlighterAttributes* Attributes;
+    bool operator==(const TToken&) const = default;
+};
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Scans one line from the current state, checking how its tokens tile it.
+std::vector<TToken> ScanLine(TRuleHighlighter& highlighter, std::string_view line) {
+    std::vector<TToken> tokens;
+    highlighter.StartLine(line, 0);
+    size_t end = 0;
+    while (!highlighter.IsLineEnd()) {
+        const TToken token{highlighter.TokenStart(), highlighter.TokenText().size(), highlighter.TokenAttributes()};
+        Check(static_cast<size_t>(token.Start) == end);
+        Check(token.Attributes != nullptr);
+        Check(token.Length > 0 || (tokens.empty() && (line.empty() || line.front() == '\0')));
+        Check(highlighter.StandardAttributes(4) != nullptr);
+        end += token.Length;
+        tokens.push_back(token);
+        highlighter.NextToken();
+    }
+    Check(end == std::min(line.size(), line.find('\0')));
+    return tokens;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t split = input.find('\0');
+    const std::string_view rules = input.substr(0, split);
+    const std::string_view text = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+
+    TRuleHighlighter highlighter;
+    try {
+        highlighter.LoadFromBytes(rules);
+    } catch (const RulesFileError&) {
+        // What was read up to the error is scanned as it is.
+    }
+
+    const std::vector<std::string_view> lines = SplitLines(text);
+    std::vector<std::vector<TToken>> tokens;
+    std::vector<TLineState> states;
+    highlighter.ResetLineState();
+    for (std::string_view line : lines) {
+        tokens.push_back(ScanLine(highlighter, line));
+        states.push_back(highlighter.LineState());
+        highlighter.WordCharacters();
+    }
+    for (size_t n = lines.size(); n-- > 0;) {
+        if (n == 0) {
+            highlighter.ResetLineState();
+        } else {
+            highlighter.SetLineState(states[n - 1]);
+        }
+        Check(ScanLine(highlighter, lines[n]) == tokens[n]);
+        Check(highlighter.LineState() == states[n]);
+    }
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The highlighter that colours text by rules read from a rules file.
+//
+// It keeps a tree of ranges (RootRange and below) and scans one line at a time: StartLine
+// converts the line once, by the letter case rule of the range in force at its start, and
+// NextToken cuts it into tokens from left to right, entering and leaving ranges on their open
+// and close texts. The line state handed to the editor is the range in force at a line's end
+// (CurrentRange); the open ranges are its chain of parents, so nothing else carries over.
+//
+// Promise: for equal line states and equal line text, the tokens and the end state are equal.
+#pragma once
+
+#include "CustomHighlighter.h"
+#include "HighlighterInfo.h"
+#include "RuleRange.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+class TRuleHighlighter : public TCustomHighlighter {
+public:
+    TRuleHighlighter();
+    ~TRuleHighlighter() override;
+
+    // --- Rules. ---
+    THighlighterInfo Info;
+    TRuleRange& RootRange() const { return *rootRange_; }
+    TRuleRange* CurrentRange() const { return currentRange_; }
+
+    // Empties the rules tree (the root keeps its own settings) and puts the scan back at the root.
+    void Clear();
+    // Prepares the whole tree from the root; scanning does this on first use.
+    void Prepare();
+
+    // Replace the rules by a rules file's. They throw RulesFileError (or, from LoadFromFile,
+    // FileOpenError) and stop at the first error, keeping what was read up to it; subscribers
+    // are told only after a successful load.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromStream(std::istream& stream);
+    void LoadFromBytes(std::string_view bytes);
+
+    static std::string ClassSyntaxName() { return "UniLenguage"; }
+
+    // --- The editor's side. ---
+    const THighlighterAttributes* StandardAttributes(int32_t kind) const override;
+    TCharSet WordCharacters() const override;
+    std::string SampleText() const override;
+    void SetSampleText(std::string_view text) override;
+    std::string SyntaxName() const override { return ClassSyntaxName(); }
+
+    void StartLine(std::string_view line, int32_t lineIndex) override;
+    bool IsLineEnd() const override { return eolReached_; }
+    void NextToken() override {
+        // Tokens are scanned a batch at a time; most calls only step to the next one. A line
+        // state set in the middle of a line makes the rest of the line scanned afresh from it.
+        if (batchIndex_ + 1 < batchCount_ && batch_[batchIndex_].RangeAfter == currentRange_) {
+            Apply(batch_[++batchIndex_]);
+        } else {
+            NextTokenUnbatched();
+        }
+    }
+    std::string_view TokenText() const override {
+        return lineText_.substr(static_cast<size_t>(tokenBegin_), static_cast<size_t>(scanPos_ - tokenBegin_));
+    }
+    int32_t TokenStart() const override { return tokenBegin_; }
+    const THighlighterAttributes* TokenAttributes() const override {
+        return tokenSymbol_ != nullptr ? tokenSymbol_->Attributes : nullptr;
+    }
+    int32_t TokenKind() const override { return 1; }
+    // Whether `word` is a keyword of the current range, compared by that range's letter case rule.
+    bool IsKeyword(std::string_view word) const override;
+
+    TLineState LineState() const override { return currentRange_; }
+    // `state` must come from LineState since the rules were last loaded or cleared.
+    void SetLineState(TLineState state) override;
+    void ResetLineState() override { currentRange_ = rootRange_.get(); }
+
+    // The symbol of the current token, or nullptr before the first line.
+    const TRuleSymbol* TokenSymbol() const { return tokenSymbol_; }
+
+private:
+    // One scanned token: where it lies, its symbol and the range in force after it.
+    struct TTokenRecord {
+        int32_t Begin;
+        int32_t End;
+        const TRuleSymbol* Symbol;
+        TRuleRange* RangeAfter;
+    };
+    static constexpr uint32_t BatchSize = 64;
+
+    void ResetScan();
+    void NextTokenUnbatched();
+    // Scans tokens from scanPos_ in currentRange_ into the batch, until it is full or a token
+    // ends the line, and makes the first of them current.
+    void ScanBatch();
+    void Apply(const TTokenRecord& token) {
+        tokenBegin_ = token.Begin;
+        scanPos_ = token.End;
+        tokenSymbol_ = token.Symbol;
+        currentRange_ = token.RangeAfter;
+    }
+
+    std::unique_ptr<TRuleRange> rootRange_;
+    TRuleRange* currentRange_;
+
+    std::string_view lineText_;
+    // A buffer that keeps its memory when it is given a new size, and does not clear it. It has
+    // room for the size rounded up to a multiple of 8, for conversion a word at a time.
+    class TLineBuffer {
+    public:
+        void Assign(size_t size) {
+            const size_t rounded = (size + 7) & ~size_t{7};
+            if (rounded > capacity_) {
+                capacity_ = std::max(rounded, capacity_ * 2);
+                bytes_ = std::make_unique<uint8_t[]>(capacity_);
+            }
+        }
+        uint8_t* data() const { return bytes_.get(); }
+
+    private:
+        std::unique_ptr<uint8_t[]> bytes_;
+        size_t capacity_ = 0;
+    };
+    // The line after case conversion, then a NUL; reused from line to line.
+    TLineBuffer convertedLine_;
+    int32_t scanPos_ = 0;
+    int32_t tokenBegin_ = 0;
+    const TRuleSymbol* tokenSymbol_ = nullptr;
+    bool eolReached_ = true;
+    std::array<TTokenRecord, BatchSize> batch_{};
+    uint32_t batchCount_ = 0;
+    uint32_t batchIndex_ = 0;
+};
+
+} // namespace korvel

@@ -1,0 +1,10 @@
+#include "RuleSymbolGroup.h"
+
+#include "TextLines.h"
+
+namespace korvel {
+
+TRuleSymbolGroup::TRuleSymbolGroup(std::string_view keywords, THighlighterAttributes* attributes)
+    : Attributes(attributes), Keywords(StringListFromText(keywords)) {}
+
+} // namespace korvel

@@ -1,0 +1,212 @@
+// korvel-highlight: colours assembly source by a rules file, for people who write rules files
+// and for printing coloured listings.
+#include "FileIO.h"
+#include "Listings.h"
+#include "RuleHighlighter.h"
+#include "TextCodec.h"
+#include "TextLines.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+using namespace korvel;
+
+constexpr int ExitOk = 0;
+constexpr int ExitInputError = 1;
+constexpr int ExitRulesError = 2;
+constexpr int ExitUsageError = 64;
+
+constexpr std::string_view DefaultRulesFile = "./Syntax.hgl";
+
+constexpr std::string_view HelpText = R"(Usage: korvel-highlight [--rules FILE] [--format tokens|ansi|html] [--check] [FILE]
+
+Colours assembly source by a highlighting rules file and prints the result.
+
+FILE is read as bytes; without FILE, or with "-", standard input is read. Lines end at CR LF,
+LF or CR; n line breaks give n+1 lines. The lines are scanned in order from the root range.
+
+Options:
+  --rules FILE    the rules file; without it ./Syntax.hgl is used when it exists, otherwise
+                  empty rules (a root range alone)
+  --format tokens one record a line, fields separated by one TAB (the default):
+                    LINE START LENGTH ATTR   for every token
+                    LINE end PATH            after each line's tokens
+                  LINE is the 0-based line index; START and LENGTH are byte offsets in the line
+                  (LENGTH is 0 only for the token of an empty line). PATH names a range by
+                  indexes from the root: r is the root, r.2 the root's sub-range at index 2,
+                  r.2.0 that one's first sub-range. ATTR names the token's attribute set:
+                  PATH:def (that range's default colours), PATH:num (its number colours) or
+                  PATH:gK (its keyword group K, counted from 0). The PATH after "end" is the
+                  range in force after the line's end.
+  --format ansi   the text coloured with 24-bit terminal escapes
+  --format html   a standalone HTML page with the same colours
+  --check         only load the rules and print "ok"
+  --help          show this text
+
+Text that is not valid UTF-8 is shown as Windows-1251. Attribute sets without a colour leave
+the terminal's or the page's default.
+
+Exit status: 0 on success; 1 when the input cannot be read or the output cannot be written;
+2 when the rules file is rejected (its message alone on standard error); 64 for a wrong command
+line.
+)";
+
+enum class TFormat { Tokens, Ansi, Html };
+
+struct TOptions {
+    std::optional<std::string> RulesFile;
+    TFormat Format = TFormat::Tokens;
+    bool Check = false;
+    bool Help = false;
+    std::optional<std::string> InputFile;
+};
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "korvel-highlight: %s\nTry 'korvel-highlight --help'.\n", message.c_str());
+    return ExitUsageError;
+}
+
+// Parses the command line into `options`; answers a usage error's exit status, or none.
+std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const auto valueOf = [&](std::string_view option, std::optional<std::string>& value) -> std::optional<int> {
+            if (argument.size() > option.size() && argument.starts_with(option) && argument[option.size()] == '=') {
+                value = std::string(argument.substr(option.size() + 1));
+                return std::nullopt;
+            }
+            if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
+            value = argv[++i];
+            return std::nullopt;
+        };
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
+            options.Help = true;
+        } else if (!optionsEnded && argument == "--check") {
+            options.Check = true;
+        } else if (!optionsEnded && (argument == "--rules" || argument.starts_with("--rules="))) {
+            if (auto error = valueOf("--rules", options.RulesFile)) return error;
+        } else if (!optionsEnded && (argument == "--format" || argument.starts_with("--format="))) {
+            std::optional<std::string> format;
+            if (auto error = valueOf("--format", format)) return error;
+            if (*format == "tokens") {
+                options.Format = TFormat::Tokens;
+            } else if (*format == "ansi") {
+                options.Format = TFormat::Ansi;
+            } else if (*format == "html") {
+                options.Format = TFormat::Html;
+            } else {
+                return UsageError("unknown format \"" + *format + "\" (tokens, ansi or html)");
+            }
+        } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
+            return UsageError("unknown option \"" + std::string(argument) + "\"");
+        } else if (options.InputFile) {
+            return UsageError("only one input file can be given");
+        } else {
+            options.InputFile = std::string(argument);
+        }
+    }
+    return std::nullopt;
+}
+
+// The message on one line: a rules file can put any byte into it (an unknown tag's name).
+std::string OneLine(std::string_view message) {
+    std::string line(message);
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return line;
+}
+
+std::optional<std::string> ReadStandardInput() {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count == 0) return bytes;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        bytes.append(chunk, static_cast<size_t>(count));
+    }
+}
+
+int Run(const TOptions& options) {
+    TRuleHighlighter highlighter;
+    std::optional<std::string> rulesFile = options.RulesFile;
+    if (!rulesFile && FileExists(std::string(DefaultRulesFile))) rulesFile = std::string(DefaultRulesFile);
+    if (rulesFile) {
+        try {
+            highlighter.LoadFromFile(*rulesFile);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", OneLine(error.what()).c_str());
+            return ExitRulesError;
+        }
+    }
+    if (options.Check) {
+        std::fputs("ok\n", stdout);
+        return std::fflush(stdout) == 0 ? ExitOk : ExitInputError;
+    }
+
+    std::string input;
+    std::string title;
+    if (options.InputFile && *options.InputFile != "-") {
+        try {
+            input = ReadFileBytes(*options.InputFile);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "korvel-highlight: %s\n", error.what());
+            return ExitInputError;
+        }
+        title = *options.InputFile;
+    } else {
+        std::optional<std::string> bytes = ReadStandardInput();
+        if (!bytes) {
+            std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
+            return ExitInputError;
+        }
+        input = std::move(*bytes);
+        title = "standard input";
+    }
+
+    const std::vector<std::string_view> lines = SplitLines(input);
+    const bool utf8 = DetectEncoding(input) == TTextEncoding::Utf8;
+    TOutputSink out(stdout);
+    switch (options.Format) {
+    case TFormat::Tokens: WriteTokenListing(highlighter, lines, out); break;
+    case TFormat::Ansi: WriteAnsiListing(highlighter, lines, utf8, out); break;
+    case TFormat::Html: WriteHtmlListing(highlighter, lines, utf8, title, out); break;
+    }
+    if (!out.Flush()) {
+        std::fprintf(stderr, "korvel-highlight: Cannot write the output. %s\n", std::strerror(errno));
+        return ExitInputError;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TOptions options;
+    if (const std::optional<int> error = ParseOptions(argc, argv, options)) return *error;
+    if (options.Help) {
+        std::fputs(HelpText.data(), stdout);
+        return ExitOk;
+    }
+    try {
+        return Run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "korvel-highlight: %s\n", error.what());
+        return ExitInputError;
+    }
+}
