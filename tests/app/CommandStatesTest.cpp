@@ -198,6 +198,15 @@ private slots:
         M().Redo1->trigger();
         QCOMPARE(page.Editor->Lines()[0], std::string_view("twoone "));
         QCOMPARE(S().Page(1).Editor->Lines().Text(), std::string()); // the other document untouched
+
+        // The context menu's Cut and Copy act as the commands do.
+        page.Editor->SetSelection({0, 3}, {0, 6});
+        M().N21->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
+        page.Editor->SetSelection({0, 0}, {0, 3});
+        M().N11->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("one "));
     }
 
     void EditingCommandsWithoutADocumentDoNothing() {
