@@ -56,8 +56,8 @@ public:
     // Documents. AddPage builds a page, new ("Untitled N", the name unused) or filled from the
     // file `name`, adds it as the last tab and returns its index; it does not activate it. On an
     // error (rules file, unreadable file) no tab is added and UntitledCount stays. ClosePage asks
-    // about unsaved changes first; false when the user cancelled (or, by an error, the page
-    // stays open).
+    // about unsaved changes first and is false when the user cancels; a failed write throws and
+    // leaves the page open.
     int AddPage(const QString& name, bool isNew);
     bool ClosePage(int index);
     // The page control's active page, nullptr when no document is open.
