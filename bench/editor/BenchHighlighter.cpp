@@ -1,15 +1,13 @@
 #include "BenchHighlighter.h"
 
-#include "FakeHighlighter.h"
+#include "RuleHighlighter.h"
 
 namespace korvel::bench {
 
-// A stand-in with string and comment ranges until the rules highlighter is on this branch; then
-// this becomes: a TRuleHighlighter that has read KORVEL_SOURCE_DIR "/data/Syntax.hgl". Its
-// strings end with their line, as strings of assembly source do.
+// The highlighter every editor page has: the rules of the shipped data/Syntax.hgl.
 std::unique_ptr<TCustomHighlighter> MakeBenchHighlighter() {
-    auto highlighter = std::make_unique<test::TFakeHighlighter>();
-    highlighter->String.CloseOnEol = true;
+    auto highlighter = std::make_unique<TRuleHighlighter>();
+    highlighter->LoadFromFile(KORVEL_SOURCE_DIR "/data/Syntax.hgl");
     return highlighter;
 }
 

@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "Catalogues.h"
+#include "CommandStates.h"
 #include "DataFiles.h"
 #include "EventGuard.h"
 #include "ProfileFile.h"
@@ -53,13 +54,17 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, InitialSize, screen->availableGeometry()));
     }
 
+    commandStates_ = std::make_unique<TCommandStates>(*this);
     Translator = new TTranslator(*this, MainFormCatalogue(), true);
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() {
+    // The pages go first, while the rules they report to are still there.
+    while (QWidget* page = PageControl->widget(0)) delete page;
+}
 
 void TmainForm::FormCreate() {
     SettingsFile = std::make_unique<TProfileFile>(DataFilePath(dataFolder_, "Settings.ini"));
@@ -114,23 +119,7 @@ void TmainForm::UpdateAssemblerMissingText() {
     toolsPanel_->setVisible(!text.isEmpty());
 }
 
-void TmainForm::UpdatePageCommands() {
-    const int pages = PageControl->count();
-    if (pages == 0) {
-        PageControl->hide();
-        for (QAction* item : {Close1, Undo1, Redo1}) item->setEnabled(false);
-        for (QToolButton* button :
-             {ToolButton5, ToolButton10, ToolButton6, SaveToolBtn, SaveAsToolBtn, ToolButton13, ToolButton12}) {
-            button->setEnabled(false);
-        }
-        return;
-    }
-    PageControl->show();
-    Close1->setEnabled(true);
-    ToolButton5->setEnabled(true);
-    ToolButton10->setEnabled(true);
-    ToolButton6->setEnabled(pages >= 2);
-}
+void TmainForm::UpdatePageCommands() { commandStates_->ApplyPageCountRule(PageControl->count()); }
 
 void TmainForm::ReloadTemplates() {
     TemplatesManager.reset();
@@ -158,28 +147,7 @@ int TmainForm::SelectedTemplateIndex() const {
     return selected.isEmpty() ? -1 : TemplatesList->row(selected.front());
 }
 
-void TmainForm::New1Click() {} // a new document in a new tab comes with the documents
-void TmainForm::ToolButton1Click() { New1Click(); }
-void TmainForm::Open1Click() {} // OpenDialog, then the chosen file in a new tab: comes with the documents
-void TmainForm::ToolButton2Click() { Open1Click(); }
-void TmainForm::SaveToolBtnClick() {} // writing the active document to its file comes with the documents
-void TmainForm::SaveAsToolBtnClick() {} // SaveDialog, then writing the active document: comes with the documents
-void TmainForm::Close1Click() {} // closing the active document comes with the documents
-void TmainForm::ToolButton5Click() { Close1Click(); }
-void TmainForm::ToolButton6Click() {} // closing every document comes with the documents
-
 void TmainForm::Exit1Click() { close(); }
-
-void TmainForm::Undo1Click() {} // undo in the active document's editor comes with the editor
-void TmainForm::ToolButton12Click() { Undo1Click(); }
-void TmainForm::Redo1Click() {} // redo in the active document's editor comes with the editor
-void TmainForm::ToolButton13Click() { Redo1Click(); }
-void TmainForm::Copy1Click() {} // copying the active editor's selection comes with the editor
-void TmainForm::ToolButton9Click() { Copy1Click(); }
-void TmainForm::Cut1Click() {} // cutting the active editor's selection comes with the editor
-void TmainForm::ToolButton8Click() { Cut1Click(); }
-void TmainForm::Paste2Click() {} // pasting into the active editor comes with the editor
-void TmainForm::ToolButton10Click() { Paste2Click(); }
 
 void TmainForm::English1Click() {
     Translator->SetLanguage(EnglishLanguage);
@@ -200,12 +168,6 @@ void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupStr
 void TmainForm::TemplatesToolBtnClick() {
     TemplatesPanel->setVisible(TemplatesPanel->isHidden());
     TemplatesToolBtn->setChecked(!TemplatesPanel->isHidden());
-}
-
-void TmainForm::TemplatesAddMacroBtnClick() {
-    // Needs a chosen template and a document to append it to; without either it does nothing.
-    if (!TemplatesManager || SelectedTemplateIndex() < 0 || PageControl->count() == 0) return;
-    // Appending to the active document's editor comes with the documents.
 }
 
 } // namespace korvel

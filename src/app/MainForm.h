@@ -24,6 +24,8 @@ class QToolButton;
 
 namespace korvel {
 
+class TCommandStates;
+class TEditorPage;
 class TFileDialog;
 class TProfileFile;
 class TStatusBar;
@@ -51,6 +53,19 @@ public:
     // The folder the data files are looked up in: "." in the program.
     const std::string& DataFolder() const { return dataFolder_; }
 
+    // Documents. AddPage builds a page, new ("Untitled N", the name unused) or filled from the
+    // file `name`, adds it as the last tab and returns its index; it does not activate it. On an
+    // error (rules file, unreadable file) no tab is added and UntitledCount stays. ClosePage asks
+    // about unsaved changes first and is false when the user cancels; a failed write throws and
+    // leaves the page open.
+    int AddPage(const QString& name, bool isNew);
+    bool ClosePage(int index);
+    // The page control's active page, nullptr when no document is open.
+    TEditorPage* ActivePage() const;
+    TEditorPage* Page(int index) const;
+
+    // The rules that set the commands' states.
+    TCommandStates& CommandStates() const { return *commandStates_; }
     // Page-count rule: shows or hides PageControl and sets the document commands from its number of tabs.
     void UpdatePageCommands();
     // Rebuilds the template library in the current language and refills TemplatesList, with no
@@ -61,6 +76,9 @@ public:
     // command share the code.
     void FormCreate();
     void FormResize();
+    // Before the window closes (Exit, or the window's close button): asks about every modified
+    // document as Close all does, without closing any; `canClose` is false when the user cancels.
+    void FormCloseQuery(bool& canClose);
     void TranslatorAfterTranslated();
     void New1Click();
     void ToolButton1Click();
@@ -171,6 +189,7 @@ public:
     QAction* ToolBarActionOf(QToolButton* button) const;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -189,6 +208,11 @@ private:
     void ShowTemplatesCommand(bool shown);
     void FillTemplatesList();
     void UpdateAssemblerMissingText();
+    // The close question for a modified page, and on Yes the save dialog and the write. False
+    // when the user cancels; a failed write throws.
+    bool AskToSave(TEditorPage& page);
+    // After tab `index` was removed: the tab now at that place becomes active, else the first.
+    void ActivateAfterRemoval(int index);
 
     IPlatformDialogs& dialogs_;
     std::string dataFolder_;
@@ -197,6 +221,7 @@ private:
     QLabel* toolsPanel_ = nullptr; // tells that the assembler or the linker is missing
     TrunForm* runForm_ = nullptr;
     bool assemblerMissing_ = false;
+    std::unique_ptr<TCommandStates> commandStates_;
 };
 
 } // namespace korvel

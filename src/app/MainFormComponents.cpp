@@ -250,6 +250,10 @@ void TmainForm::ConnectHandlers() {
     ConnectCommand(Cut1, &TmainForm::Cut1Click);
     ConnectCommand(ToolButton8, &TmainForm::ToolButton8Click);
     ConnectCommand(Paste2, &TmainForm::Paste2Click);
+    // The context menu's Cut and Copy do what the commands of the same name do; its Paste is
+    // never enabled.
+    ConnectCommand(N11, &TmainForm::Cut1Click);
+    ConnectCommand(N21, &TmainForm::Copy1Click);
     ConnectCommand(ToolButton10, &TmainForm::ToolButton10Click);
     ConnectCommand(English1, &TmainForm::English1Click);
     ConnectCommand(N2, &TmainForm::N2Click);

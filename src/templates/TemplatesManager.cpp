@@ -4,6 +4,7 @@
 #include "FileIO.h"
 #include "LineSplitting.h"
 #include "ProfileFile.h"
+#include "TextLines.h"
 
 #include <utility>
 
@@ -44,6 +45,11 @@ int32_t TTemplatesManager::Count() const { return static_cast<int32_t>(entries_.
 void TTemplatesManager::FillList(std::vector<std::string>& items) const {
     items.clear();
     for (const RTemplate& entry : entries_) items.push_back(entry.Description);
+}
+
+void TTemplatesManager::AppendTemplate(int32_t index, TTextLines& lines) const {
+    if (index < 0 || index >= Count()) return;
+    lines.AppendLines(entries_[static_cast<size_t>(index)].Lines);
 }
 
 std::string TTemplatesManager::ExtractNamePart(std::string_view fileName, bool keepExtension) {

@@ -10,6 +10,8 @@
 
 namespace korvel {
 
+class TTextLines;
+
 struct RTemplate {
     std::string Description;        // shown in the templates list; bytes as in the .ini file
     std::vector<std::string> Lines; // the text, a line an entry, bytes as in the .txt file
@@ -33,6 +35,11 @@ public:
 
     // Clears `items`, then adds the description of every template, first to last.
     void FillList(std::vector<std::string>& items) const;
+
+    // Appends the lines of template `index` after the last line of `lines` (an editor's text), in
+    // one update that records no undo step; the editor rescans and repaints the new lines. An
+    // index outside 0 to Count() - 1 appends nothing.
+    void AppendTemplate(int32_t index, TTextLines& lines) const;
 
     // The part of `fileName` after its last backslash (all of it when it has none); without
     // `keepExtension`, less the text from its last "." on, unless that leaves nothing (no ".", or

@@ -1,3 +1,4 @@
+#include "EditorModel.h"
 #include "FileErrors.h"
 #include "TemplatesManager.h"
 #include "WorkingDirectory.h"
@@ -194,6 +195,62 @@ TEST_F(TemplatesTest, LoadingAgainStartsFromAnEmptyLibrary) {
     Write("b.txt", "y");
     library.LoadTemplates("Russian");
     EXPECT_EQ(ListOf(library), (std::vector<std::string>{"Цикл", "Error"}));
+}
+
+TEST_F(TemplatesTest, AppendedTemplateFollowsTheDocumentAndIsNoUndoStep) {
+    Write("loop.ini", Described("Loop"));
+    Write("loop.txt", "\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n");
+    TTemplatesManager library;
+    library.LoadTemplates("English");
+    ASSERT_EQ(library.Count(), 1);
+
+    std::string tenLines;
+    for (int i = 1; i <= 10; ++i) tenLines += "line" + std::to_string(i) + (i < 10 ? "\n" : "");
+    const std::string appended = "\tmov\tcx, 10\nnext:\n\tloop\tnext\n";
+    struct Case {
+        const char* situation;
+        std::string document;
+        std::string after; // the text after appending and undoing the one typed character
+    };
+    const Case cases[] = {
+        {"last line without a break", tenLines, tenLines + "\n" + appended},
+        {"last line ended by a break", tenLines + "\n", tenLines + "\n" + appended},
+        // The typed character made the one line non-empty; undone, it leaves that line empty.
+        {"empty document: the breaks of a new text", "", "\r\n\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n"},
+        {"CR LF document", "a\r\nb", "a\r\nb\r\n\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        TEditorModel editor;
+        editor.Lines().LoadFromBytes(c.document);
+        editor.SetCaret({0, 0}, false);
+        editor.TypeText(U"x");
+        const int linesBefore = editor.Lines().Count() - (editor.Lines().Line(editor.Lines().Count() - 1).empty() ? 1 : 0);
+        ASSERT_EQ(editor.UndoCount(), 1);
+
+        library.AppendTemplate(0, editor.Lines());
+        EXPECT_EQ(editor.UndoCount(), 1);
+        EXPECT_EQ(editor.RedoCount(), 0);
+        EXPECT_EQ(editor.Lines()[linesBefore], "\tmov\tcx, 10");
+        EXPECT_EQ(editor.Lines()[linesBefore + 2], "\tloop\tnext");
+        editor.Undo();
+        EXPECT_EQ(editor.Lines().Text(), c.after);
+        editor.Undo(); // nothing left to undo: the template stays
+        EXPECT_EQ(editor.Lines().Text(), c.after);
+    }
+}
+
+TEST_F(TemplatesTest, AppendingAnIndexOutsideTheLibraryAppendsNothing) {
+    Write("a.ini", Described("A"));
+    Write("a.txt", "x");
+    TTemplatesManager library;
+    library.LoadTemplates("English");
+    TTextLines lines;
+    lines.LoadFromBytes("doc");
+    for (const int index : {-1, 1, 1000}) library.AppendTemplate(index, lines);
+    EXPECT_EQ(lines.Text(), "doc");
+    library.AppendTemplate(0, lines);
+    EXPECT_EQ(lines.Text(), "doc\r\nx\r\n");
 }
 
 // a.txt and c.txt read well, b.txt exists but fails to read.

@@ -36,6 +36,7 @@ std::optional<QString> TQtPlatformDialogs::ChooseFileToSave(QWidget* parent, con
 TQuestionAnswer TQtPlatformDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText); // file names are shown as they are, never as markup
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -47,11 +48,13 @@ TQuestionAnswer TQtPlatformDialogs::AskYesNoCancel(QWidget* parent, const QStrin
 
 void TQtPlatformDialogs::ShowError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, MessageBoxCaption(), message, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 void TQtPlatformDialogs::ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, MessageBoxCaption(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -1,0 +1,36 @@
+// The rules that enable and disable the main window's commands, in one place: the page-count
+// rule (applied whenever a page has been added or closed), the undo, redo and selection rules
+// (applied by the active editor page at every change of its editor's state), and what Save and
+// Save as do to the Save button. Nothing else changes these controls; choosing another tab
+// re-evaluates nothing.
+#pragma once
+
+#include "PageCommands.h"
+
+namespace korvel {
+
+class TmainForm;
+
+class TCommandStates final : public IPageCommands {
+public:
+    // Works on the form's components, which live as long as the form.
+    explicit TCommandStates(TmainForm& form) : form_(form) {}
+
+    // No page: hides PageControl (Label1 shows) and disables the document and undo commands; the
+    // Cut and Copy controls keep their states. One page or more: shows PageControl, enables Close
+    // and the toolbar's Paste, and Close all from two pages on.
+    void ApplyPageCountRule(int pages);
+
+    void ApplyUndoRule(int undoCount, bool hasFileName) override;
+    void ApplyRedoRule(int redoCount) override;
+    void ApplySelectionRule(int selectionLength) override;
+
+    // After a document was written: Save disables the Save button, Save as enables it.
+    void SaveWritten();
+    void SavedAs();
+
+private:
+    TmainForm& form_;
+};
+
+} // namespace korvel

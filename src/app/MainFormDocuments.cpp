@@ -1,0 +1,135 @@
+// The document commands of the main window: New, Open, Save, Save as, Close and Close all, the
+// pages they add and close, and the question about unsaved documents before the window closes.
+#include "MainForm.h"
+
+#include "CodeEditor.h"
+#include "CommandStates.h"
+#include "DataFiles.h"
+#include "EditorPage.h"
+#include "EventGuard.h"
+#include "FileDialog.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QTabWidget>
+
+namespace korvel {
+
+TEditorPage* TmainForm::Page(int index) const { return qobject_cast<TEditorPage*>(PageControl->widget(index)); }
+
+TEditorPage* TmainForm::ActivePage() const { return qobject_cast<TEditorPage*>(PageControl->currentWidget()); }
+
+int TmainForm::AddPage(const QString& name, bool isNew) {
+    auto page = std::make_unique<TEditorPage>(PageControl, *commandStates_, EditorPopupMenu,
+                                              DataFilePath(dataFolder_, "Syntax.hgl"));
+    if (isNew) {
+        ++UntitledCount;
+        page->SetDisplayName(QStringLiteral("Untitled %1").arg(UntitledCount));
+    } else {
+        page->SetDisplayName(QFileInfo(name).fileName());
+        page->LoadFromFile(name);
+    }
+    // Errors raised inside the editor's own event handling (painting, keys) go to the error box.
+    connect(page->Editor, &TCodeEditor::ErrorRaised, this,
+            [this](const QString& message) { dialogs_.ShowError(this, message); });
+    const int index = PageControl->addTab(page.get(), page->TabCaption());
+    page.release(); // the page control's now
+    UpdatePageCommands();
+    return index;
+}
+
+bool TmainForm::AskToSave(TEditorPage& page) {
+    switch (dialogs_.AskYesNoCancel(this, QStringLiteral("File ") + page.DisplayName() +
+                                              QStringLiteral(" unsaved, save it now?"))) {
+    case TQuestionAnswer::Cancel: return false;
+    case TQuestionAnswer::No: return true;
+    case TQuestionAnswer::Yes: break;
+    }
+    // Always the dialog, preset to the tab's text, even for a page that has a file name.
+    SaveDialog->FileName = page.DisplayName();
+    if (!SaveDialog->Execute()) return false;
+    page.SaveToFile(SaveDialog->FileName);
+    return true;
+}
+
+bool TmainForm::ClosePage(int index) {
+    QWidget* widget = PageControl->widget(index);
+    if (widget == nullptr) return false;
+    TEditorPage* page = qobject_cast<TEditorPage*>(widget);
+    if (page != nullptr && page->Modified && !AskToSave(*page)) return false;
+    widget->hide();
+    PageControl->removeTab(index);
+    delete widget; // with its editor and highlighter
+    ActivateAfterRemoval(index);
+    UpdatePageCommands();
+    return true;
+}
+
+void TmainForm::ActivateAfterRemoval(int index) {
+    if (PageControl->count() == 0) return;
+    PageControl->setCurrentIndex(index < PageControl->count() ? index : 0);
+}
+
+void TmainForm::New1Click() { PageControl->setCurrentIndex(AddPage(QString(), true)); }
+
+void TmainForm::ToolButton1Click() { New1Click(); }
+
+void TmainForm::Open1Click() {
+    if (!OpenDialog->Execute()) return;
+    PageControl->setCurrentIndex(AddPage(OpenDialog->FileName, false));
+}
+
+void TmainForm::ToolButton2Click() { Open1Click(); }
+
+void TmainForm::SaveToolBtnClick() {
+    TEditorPage* page = ActivePage();
+    if (page == nullptr) return;
+    // A page without a file name fails here like any unwritable path.
+    page->SaveToFile(page->FileName);
+    commandStates_->SaveWritten();
+    page->Modified = false;
+}
+
+void TmainForm::SaveAsToolBtnClick() {
+    TEditorPage* page = ActivePage();
+    if (page == nullptr) return;
+    SaveDialog->FileName = page->DisplayName();
+    if (!SaveDialog->Execute()) return;
+    page->SaveToFile(SaveDialog->FileName);
+    page->FileName = SaveDialog->FileName;
+    commandStates_->SavedAs();
+}
+
+void TmainForm::Close1Click() {
+    if (PageControl->count() > 0) ClosePage(PageControl->currentIndex());
+}
+
+void TmainForm::ToolButton5Click() { Close1Click(); }
+
+void TmainForm::ToolButton6Click() {
+    while (PageControl->count() > 0) {
+        if (!ClosePage(0)) break;
+    }
+}
+
+void TmainForm::FormCloseQuery(bool& canClose) {
+    canClose = false;
+    // Nothing is closed on the way, so that a Cancel leaves every document open.
+    for (int index = 0; index < PageControl->count(); ++index) {
+        TEditorPage* page = Page(index);
+        if (page != nullptr && page->Modified && !AskToSave(*page)) return;
+    }
+    canClose = true;
+}
+
+void TmainForm::closeEvent(QCloseEvent* event) {
+    bool canClose = false;
+    RunGuarded(dialogs_, this, [&] { FormCloseQuery(canClose); });
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace korvel

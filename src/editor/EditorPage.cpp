@@ -1,0 +1,97 @@
+#include "EditorPage.h"
+
+#include "CodeEditor.h"
+#include "FileIO.h"
+#include "PageCommands.h"
+#include "RuleHighlighter.h"
+#include "SystemColors.h"
+
+#include <QFile>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+
+std::string LocalPath(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+} // namespace
+
+TEditorPage::TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMenu, const std::string& rulesPath)
+    : QWidget(owner), commands_(commands), highlighter_(std::make_unique<TRuleHighlighter>()) {
+    // A missing rules file is no error: the text shows in the editor's plain style. A FIFO or a
+    // device of that name counts as missing, so that it cannot block the new page.
+    if (FileExists(rulesPath)) highlighter_->LoadFromFile(rulesPath);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Editor = new TCodeEditor(this);
+    layout->addWidget(Editor);
+    Editor->SetHighlighter(highlighter_.get());
+    Editor->SetBorderStyle(bsNone);
+    Editor->SetOptions(Editor->Options() - eoScrollPastEol);
+    Editor->SetScrollBars(ssVertical);
+    Editor->SetPopupMenu(popupMenu);
+    TGutter& gutter = Editor->Gutter();
+    gutter.ShowLineNumbers = true;
+    gutter.AutoSize = true;
+    gutter.BorderStyle = gbsNone;
+    gutter.DigitCount = 3;
+    gutter.LeftOffset = 2;
+    gutter.Gradient = true;
+    gutter.GradientSteps = 8;
+    gutter.GradientEndColor = cl3DLight;
+    setFocusProxy(Editor);
+
+    // Last, so that none of the settings above is reported.
+    Editor->OnStatusChange = [this](TCodeEditor& sender, TStatusChanges changes) { EditorStatusChange(sender, changes); };
+}
+
+TEditorPage::~TEditorPage() {
+    // The editor is a child and goes after the highlighter; it must not keep using it.
+    Editor->OnStatusChange = nullptr;
+    Editor->SetHighlighter(nullptr);
+}
+
+void TEditorPage::SetDisplayName(const QString& name) {
+    displayName_ = name;
+    if (QTabWidget* tabs = PageControl()) tabs->setTabText(tabs->indexOf(this), TabCaption());
+}
+
+QString TEditorPage::TabCaption() const {
+    QString caption = displayName_;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+void TEditorPage::LoadFromFile(const QString& fileName) { Editor->Lines().LoadFromFile(LocalPath(fileName)); }
+
+void TEditorPage::SaveToFile(const QString& fileName) const { Editor->Lines().SaveToFile(LocalPath(fileName)); }
+
+QTabWidget* TEditorPage::PageControl() const {
+    // A tab widget keeps its pages in a stack of its own.
+    QWidget* stack = parentWidget();
+    if (qobject_cast<QStackedWidget*>(stack) == nullptr) return nullptr;
+    return qobject_cast<QTabWidget*>(stack->parentWidget());
+}
+
+bool TEditorPage::IsActivePage() const {
+    const QTabWidget* tabs = PageControl();
+    return tabs != nullptr && tabs->currentWidget() == this;
+}
+
+void TEditorPage::EditorStatusChange(TCodeEditor&, TStatusChanges) {
+    if (!IsActivePage()) return;
+    UpdateUndoState();
+    commands_.ApplySelectionRule(Editor->SelLength());
+}
+
+void TEditorPage::UpdateUndoState() {
+    const int undoCount = Editor->UndoCount();
+    commands_.ApplyUndoRule(undoCount, !FileName.isEmpty());
+    Modified = undoCount > 0;
+    commands_.ApplyRedoRule(Editor->RedoCount());
+}
+
+} // namespace korvel

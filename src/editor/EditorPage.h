@@ -1,0 +1,72 @@
+// An editor page: one open document, a tab of the main window's page control. It holds a code
+// editor that fills it and a rules highlighter of its own, the name on its tab, the file Save
+// writes to and the unsaved-changes flag; whenever its editor reports a change of state, it
+// brings the window's editing commands up to date.
+#pragma once
+
+#include "EditorOptions.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QMenu;
+class QTabWidget;
+
+namespace korvel {
+
+class IPageCommands;
+class TCodeEditor;
+class TRuleHighlighter;
+
+class TEditorPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the page, its highlighter and its editor; `owner` parents it until the caller places
+    // it in the page control. The highlighter reads the rules file `rulesPath` when that is an
+    // existing file, and its error (RulesFileError, FileOpenError) ends the construction.
+    // `popupMenu` is the editor's context menu, shared by every page.
+    TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMenu, const std::string& rulesPath);
+    ~TEditorPage() override;
+
+    TRuleHighlighter& Highlighter() const { return *highlighter_; }
+
+    // The text on the page's tab; setting it sets the tab's caption when the page has a tab.
+    const QString& DisplayName() const { return displayName_; }
+    void SetDisplayName(const QString& name);
+    // DisplayName as a tab caption, where "&" would mark a mnemonic.
+    QString TabCaption() const;
+
+    // Replaces the editor's text by the file's lines; FileName, DisplayName and Modified stay.
+    // Throws FileOpenError.
+    void LoadFromFile(const QString& fileName);
+    // Writes the editor's text to a file atomically; throws FileCreateError and then leaves the
+    // file as it was.
+    void SaveToFile(const QString& fileName) const;
+
+    // The handler of the editor's OnStatusChange. A change reported while the page is not the
+    // page control's active page (while it is built and loaded, before it has a tab) sets no
+    // command and leaves Modified alone: the rules read the active page's editor.
+    void EditorStatusChange(TCodeEditor& sender, TStatusChanges changes);
+    // The undo and redo rules from the editor's lists; Modified follows the undo list.
+    void UpdateUndoState();
+
+    // Whether the page is the current page of the page control that holds it.
+    bool IsActivePage() const;
+
+    TCodeEditor* Editor = nullptr;  // a child of the page
+    QString FileName;               // where Save writes; empty until Save as
+    bool Modified = false;
+
+private:
+    QTabWidget* PageControl() const;
+
+    IPageCommands& commands_;
+    std::unique_ptr<TRuleHighlighter> highlighter_;
+    QString displayName_;
+};
+
+} // namespace korvel

@@ -1,0 +1,272 @@
+// The command-state rules as a user meets them: page count, undo, redo and selection, the
+// controls each one sets, tabs that re-evaluate nothing, and the editing commands with and
+// without a document.
+#include "DocumentSession.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include <memory>
+
+namespace korvel {
+
+class CommandStatesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TDocumentSession> session_;
+    TDocumentSession& S() { return *session_; }
+    TmainForm& M() { return session_->Main(); }
+    TScriptedDialogs& D() { return session_->Dialogs; }
+
+    QList<QObject*> UndoControls() { return {M().Undo1, M().ToolButton12}; }
+    QList<QObject*> RedoControls() { return {M().Redo1, M().ToolButton13}; }
+    QList<QObject*> CutCopyControls() { return {M().Cut1, M().Copy1, M().ToolButton8, M().ToolButton9, M().N11, M().N21}; }
+    // The controls no rule ever enables.
+    QList<QObject*> NeverEnabled() {
+        return {M().Save1, M().Saveas1, M().Selectall1, M().Clear1, M().Build2, M().Make1, M().Paste2, M().Paste1,
+                M().ToolButton15, M().ToolButton16, M().ToolButton17};
+    }
+
+    static QStringList EnabledOf(const QList<QObject*>& controls) {
+        QStringList names;
+        for (const QObject* control : controls) {
+            if (TDocumentSession::Enabled(control)) names << control->objectName();
+        }
+        return names;
+    }
+    static QStringList NamesOf(const QList<QObject*>& controls) {
+        QStringList names;
+        for (const QObject* control : controls) names << control->objectName();
+        return names;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { session_ = std::make_unique<TDocumentSession>(); }
+    void cleanup() {
+        if (session_) QCOMPARE(EnabledOf(NeverEnabled()), QStringList{});
+        session_.reset();
+    }
+
+    void NewDocumentChangesNothingUntilItsEditorReports() {
+        S().New();
+        QCOMPARE(EnabledOf(UndoControls() + RedoControls() + QList<QObject*>{M().SaveToolBtn, M().SaveAsToolBtn}),
+                 QStringList{});
+        QVERIFY(!S().Active().Modified);
+        TDocumentSession::Type(S().Active(), "a");
+        QCOMPARE(EnabledOf(UndoControls() + RedoControls() + QList<QObject*>{M().SaveToolBtn, M().SaveAsToolBtn}),
+                 (QStringList{"Undo1", "ToolButton12", "SaveAsToolBtn"}));
+    }
+
+    void EditEnablesSaveOnlyForADocumentWithAFileName_data() {
+        QTest::addColumn<bool>("opened"); // opened from a file, else new
+        QTest::newRow("new") << false;
+        QTest::newRow("opened") << true;
+    }
+    void EditEnablesSaveOnlyForADocumentWithAFileName() {
+        QFETCH(bool, opened);
+        S().Write("prog.asm", "ret\r\n");
+        if (opened) {
+            S().Open(S().PathOf("prog.asm"));
+        } else {
+            S().New();
+        }
+        TEditorPage& page = S().Active();
+        TDocumentSession::Type(page, "x");
+        QVERIFY(M().SaveAsToolBtn->isEnabled());
+        QVERIFY(!M().SaveToolBtn->isEnabled());
+        D().SaveAnswers.push_back(S().PathOf("saved.asm"));
+        M().SaveAsToolBtn->click();
+        QVERIFY(M().SaveToolBtn->isEnabled()); // Save as enables it
+        M().SaveToolBtn->click();
+        QVERIFY(!M().SaveToolBtn->isEnabled()); // Save disables it
+        TDocumentSession::Type(page, "y");
+        QVERIFY(M().SaveToolBtn->isEnabled()); // and now an edit enables it
+    }
+
+    void UndoingEveryEditDisablesUndoSaveAndSaveAsAndEnablesRedo() {
+        TEditorPage& page = S().NewModified();
+        D().SaveAnswers.push_back(S().PathOf("a.asm"));
+        M().SaveAsToolBtn->click();
+        page.Editor->SetCaretPos({0, 0});
+        TDocumentSession::Type(page, "yz");
+        QCOMPARE(EnabledOf(UndoControls() + RedoControls() + QList<QObject*>{M().SaveToolBtn, M().SaveAsToolBtn}),
+                 (QStringList{"Undo1", "ToolButton12", "SaveToolBtn", "SaveAsToolBtn"}));
+        M().ToolButton12->click();
+        QCOMPARE(EnabledOf(RedoControls()), (QStringList{"Redo1", "ToolButton13"}));
+        QVERIFY(M().Undo1->isEnabled());
+        M().Undo1->trigger();
+        QCOMPARE(page.Editor->Lines().Text(), std::string());
+        QCOMPARE(EnabledOf(UndoControls() + RedoControls() + QList<QObject*>{M().SaveToolBtn, M().SaveAsToolBtn}),
+                 (QStringList{"Redo1", "ToolButton13"}));
+        QVERIFY(!page.Modified);
+        M().ToolButton13->click();
+        M().Redo1->trigger();
+        QCOMPARE(page.Editor->Lines().Text(), std::string("yzx"));
+        QCOMPARE(EnabledOf(UndoControls() + RedoControls()), (QStringList{"Undo1", "ToolButton12"}));
+    }
+
+    void CloseAllNeedsTwoDocuments() {
+        S().New();
+        QVERIFY(!M().ToolButton6->isEnabled());
+        QCOMPARE(EnabledOf({M().Close1, M().ToolButton5, M().ToolButton10}),
+                 (QStringList{"Close1", "ToolButton5", "ToolButton10"}));
+        S().New();
+        QVERIFY(M().ToolButton6->isEnabled());
+        M().Close1->trigger();
+        QVERIFY(!M().ToolButton6->isEnabled());
+    }
+
+    void ClosingTheLastDocumentDisablesItsCommands() {
+        TEditorPage& page = S().NewModified();
+        D().SaveAnswers.push_back(S().PathOf("a.asm"));
+        M().SaveAsToolBtn->click();
+        page.Editor->SetCaretPos({0, 0}); // the next typing is an undo step of its own
+        TDocumentSession::Type(page, "yz");
+        M().Undo1->trigger();
+        page.Editor->SelectAll();
+        const QList<QObject*> documentControls{M().Close1, M().ToolButton5, M().ToolButton10, M().ToolButton6,
+                                               M().SaveToolBtn, M().SaveAsToolBtn, M().Undo1, M().ToolButton12,
+                                               M().Redo1, M().ToolButton13};
+        QCOMPARE(EnabledOf(documentControls).size(), documentControls.size() - 1); // all but Close all
+
+        D().QuestionAnswers.push_back(TQuestionAnswer::No);
+        M().ToolButton5->click();
+        QCOMPARE(S().Count(), 0);
+        QCOMPARE(EnabledOf(documentControls), QStringList{});
+        QVERIFY(M().PageControl->isHidden());
+        QVERIFY(!M().Label1->isHidden());
+        QCOMPARE(M().Label1->text(), QStringLiteral("Open or create a new file"));
+        // The page-count rule leaves Cut and Copy as the last selection left them.
+        QCOMPARE(EnabledOf(CutCopyControls()), NamesOf(CutCopyControls()));
+    }
+
+    void SelectionEnablesCutAndCopyEverywhereButNotPaste() {
+        S().Write("prog.asm", "mov ax, bx\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        TEditorPage& page = S().Active();
+        page.Editor->SetSelection({0, 0}, {0, 3});
+        QCOMPARE(EnabledOf(CutCopyControls()), NamesOf(CutCopyControls()));
+        QVERIFY(!M().Paste1->isEnabled());
+        QVERIFY(!M().Paste2->isEnabled());
+        QVERIFY(M().ToolButton10->isEnabled()); // the toolbar's Paste follows the page count
+        page.Editor->SetCaretPos({0, 1});
+        QCOMPARE(EnabledOf(CutCopyControls()), QStringList{});
+    }
+
+    void ChoosingAnotherTabReevaluatesNothing() {
+        S().Write("prog.asm", "mov ax, bx\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        TEditorPage& first = S().Active();
+        TDocumentSession::Type(first, "x");
+        first.Editor->SelectAll();
+        S().Open(S().PathOf("prog.asm"));
+        QCOMPARE(S().ActiveIndex(), 1);
+        M().PageControl->setCurrentIndex(0);
+        M().PageControl->setCurrentIndex(1);
+        QCOMPARE(EnabledOf(CutCopyControls()), NamesOf(CutCopyControls()));
+        QCOMPARE(EnabledOf(UndoControls()), NamesOf(UndoControls()));
+        QVERIFY(M().SaveAsToolBtn->isEnabled());
+
+        // Until the editor of the tab now active reports a change.
+        S().Active().Editor->SetCaretPos({0, 2});
+        QCOMPARE(EnabledOf(CutCopyControls() + UndoControls() + QList<QObject*>{M().SaveAsToolBtn}), QStringList{});
+        QVERIFY(first.Modified); // the other page's state stays its own
+    }
+
+    void EditingCommandsActOnTheActiveEditor() {
+        S().Write("prog.asm", "one two\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        S().New();
+        M().PageControl->setCurrentIndex(0);
+        TEditorPage& page = S().Active();
+        page.Editor->SetSelection({0, 0}, {0, 4});
+        M().ToolButton8->click(); // Cut
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one "));
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("two"));
+        page.Editor->SetCaretPos({0, 3});
+        M().ToolButton10->click(); // Paste
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("twoone "));
+        page.Editor->SetSelection({0, 0}, {0, 3});
+        M().Copy1->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+        M().Undo1->trigger();
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("two"));
+        M().Redo1->trigger();
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("twoone "));
+        QCOMPARE(S().Page(1).Editor->Lines().Text(), std::string()); // the other document untouched
+
+        // The context menu's Cut and Copy act as the commands do.
+        page.Editor->SetSelection({0, 3}, {0, 6});
+        M().N21->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one"));
+        page.Editor->SetSelection({0, 0}, {0, 3});
+        M().N11->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("two"));
+        QCOMPARE(page.Editor->Lines()[0], std::string_view("one "));
+    }
+
+    void EditingCommandsWithoutADocumentDoNothing() {
+        TEditorPage& page = S().NewModified();
+        page.Editor->SelectAll();
+        D().QuestionAnswers.push_back(TQuestionAnswer::No);
+        M().Close1->trigger();
+        QVERIFY(M().Cut1->isEnabled()); // still enabled from the closed document
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        M().Cut1->trigger();
+        M().Copy1->trigger();
+        M().ToolButton8->click();
+        M().ToolButton9->click();
+        M().Undo1Click();
+        M().Redo1Click();
+        M().Paste2Click();
+        M().SaveToolBtnClick();
+        M().SaveAsToolBtnClick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        QVERIFY(D().Errors.isEmpty());
+        QVERIFY(D().SaveRequests.empty());
+        QCOMPARE(S().Count(), 0);
+    }
+
+    void UndoAndRedoKeysReachTheEditorWhileTheirCommandsAreDisabled() {
+        M().show();
+        QVERIFY(QTest::qWaitForWindowActive(&M()));
+        S().Write("prog.asm", "first\r\nsecond\r\nthird\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        TEditorPage& edited = S().Active();
+        edited.Editor->setFocus();
+        QTest::keyClicks(edited.Editor, "abc");
+        QVERIFY(M().Undo1->isEnabled());
+
+        // Another document reports its state: Undo and Redo are disabled, and stay so when the
+        // edited document is chosen again.
+        S().Open(S().PathOf("prog.asm"));
+        S().Active().Editor->SetCaretPos({1, 0});
+        QVERIFY(!M().Undo1->isEnabled());
+        M().PageControl->setCurrentIndex(0);
+        edited.Editor->setFocus();
+        QVERIFY(edited.Editor->hasFocus());
+        QVERIFY(!M().Undo1->isEnabled());
+
+        // Ctrl+Z is the editor's own undo.
+        QTest::keyClick(edited.Editor, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edited.Editor->Lines()[0], std::string_view("first"));
+        QVERIFY(M().Redo1->isEnabled());
+        QTest::keyClick(edited.Editor, Qt::Key_Y, Qt::ControlModifier); // now Redo's key
+        QCOMPARE(edited.Editor->Lines()[0], std::string_view("abcfirst"));
+        QVERIFY(!M().Redo1->isEnabled());
+
+        // With Redo disabled, Ctrl+Y deletes the caret's line.
+        QTest::keyClick(edited.Editor, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(edited.Editor->Lines()[0], std::string_view("second"));
+        QCOMPARE(edited.Editor->Lines().Count(), 3);
+    }
+};
+
+} // namespace korvel
+
+QTEST_MAIN(korvel::CommandStatesTest)
+#include "CommandStatesTest.moc"

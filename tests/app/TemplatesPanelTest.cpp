@@ -1,0 +1,163 @@
+// The templates panel with documents: Add macro appends the chosen template after the active
+// document's text, outside the undo history; the list follows the language; a template that
+// cannot be read is reported and the ones read before it stay listed.
+#include "DocumentSession.h"
+
+#include "TemplatesManager.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+namespace korvel {
+
+namespace {
+
+const QByteArray LoopText = "\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n";
+
+} // namespace
+
+class TemplatesPanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TDocumentSession> session_;
+    TDocumentSession& S() { return *session_; }
+    TmainForm& M() { return session_->Main(); }
+    TScriptedDialogs& D() { return session_->Dialogs; }
+
+    // A session whose workspace holds three templates, the second one's text unreadable when
+    // asked. The workspace is made with the window, so the library is read again afterwards.
+    void Start(const QByteArray& settings, bool secondUnreadable = false) {
+        session_.reset();
+        session_ = std::make_unique<TDocumentSession>(settings);
+        WriteTemplates(secondUnreadable);
+        M().English1->trigger();
+        D().Errors.clear();
+    }
+    void WriteTemplates(bool secondUnreadable) {
+        S().Workspace().MakeFolder("Templates");
+        S().Write("Templates/01-loop.ini", "[Description]\r\nEnglish=Loop\r\nRussian=Цикл\r\n");
+        S().Write("Templates/01-loop.txt", LoopText);
+        S().Write("Templates/02-print.ini", "[Description]\r\nEnglish=Print a string\r\nRussian=Вывод строки\r\n");
+        if (secondUnreadable) {
+            // Opens as a regular file, but its first page fails to read, even for root.
+            QVERIFY(QFile::link("/proc/self/mem", S().PathOf("Templates/02-print.txt")));
+        } else {
+            S().Write("Templates/02-print.txt", "\tmov\tah, 9\r\n\tint\t21h\r\n");
+        }
+        S().Write("Templates/03-exit.ini", "[Main]\r\nEnglish=Exit to DOS\r\n");
+        S().Write("Templates/03-exit.txt", "\tmov\tax, 4C00h\r\n\tint\t21h\r\n");
+    }
+
+    QStringList ListRows() const {
+        QStringList rows;
+        for (int i = 0; i < session_->Main().TemplatesList->count(); ++i) rows << session_->Main().TemplatesList->item(i)->text();
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { Start("[Main]\nLanguage=English\nEnableTemplates=1\n"); }
+    void cleanup() { session_.reset(); }
+
+    void AddMacroAppendsAfterTheDocumentOutsideUndo_data() {
+        QTest::addColumn<bool>("editedBefore");
+        QTest::newRow("unedited document") << false;
+        QTest::newRow("edited document") << true;
+    }
+    void AddMacroAppendsAfterTheDocumentOutsideUndo() {
+        QFETCH(bool, editedBefore);
+        QByteArray tenLines;
+        for (int i = 1; i <= 10; ++i) tenLines += "\tnop\t; line " + QByteArray::number(i) + "\r\n";
+        S().Write("prog.asm", tenLines);
+        S().Open(S().PathOf("prog.asm"));
+        TEditorPage& page = S().Active();
+        if (editedBefore) TDocumentSession::Type(page, "x");
+        const int undoBefore = page.Editor->UndoCount();
+
+        M().TemplatesList->setCurrentRow(0);
+        QTest::mouseClick(M().TemplatesAddMacroBtn, Qt::LeftButton);
+        const TTextLines& lines = page.Editor->Lines();
+        QCOMPARE(lines[10], std::string_view("\tmov\tcx, 10"));
+        QCOMPARE(lines[11], std::string_view("next:"));
+        QCOMPARE(lines[12], std::string_view("\tloop\tnext"));
+        QCOMPARE(lines.Count(), 14); // and the empty line after the last break
+        for (int line = 10; line < lines.Count(); ++line) QVERIFY(lines.State(line) != InsertedLineMarker());
+        QCOMPARE(page.Editor->UndoCount(), undoBefore);
+        QCOMPARE(page.Modified, editedBefore); // appending does not make the page modified
+        QCOMPARE(M().Undo1->isEnabled(), editedBefore);
+        QVERIFY(D().Errors.isEmpty());
+
+        // Undo takes back the edit, never the template.
+        M().Undo1Click();
+        M().Undo1Click();
+        QCOMPARE(lines[0], std::string_view("\tnop\t; line 1"));
+        QCOMPARE(lines[12], std::string_view("\tloop\tnext"));
+        QVERIFY(!page.Modified);
+    }
+
+    void AddMacroAppendsToTheActiveDocumentOnly() {
+        S().New();
+        S().New();
+        M().PageControl->setCurrentIndex(0);
+        M().TemplatesList->setCurrentRow(2);
+        M().TemplatesAddMacroBtn->click();
+        QCOMPARE(S().Page(0).Editor->Lines().Text(), std::string("\tmov\tax, 4C00h\r\n\tint\t21h\r\n"));
+        QCOMPARE(S().Page(1).Editor->Lines().Text(), std::string());
+    }
+
+    void AddMacroWithoutAChosenTemplateAppendsNothing() {
+        S().New();
+        TDocumentSession::Type(S().Active(), "x");
+        QCOMPARE(M().SelectedTemplateIndex(), -1);
+        M().TemplatesAddMacroBtn->click();
+        QCOMPARE(S().Active().Editor->Lines().Text(), std::string("x"));
+        QVERIFY(D().Errors.isEmpty());
+    }
+
+    void ListFollowsTheLanguageWithNothingSelected() {
+        QCOMPARE(ListRows(), (QStringList{"Loop", "Print a string", "Exit to DOS"}));
+        M().TemplatesList->setCurrentRow(1);
+        QCOMPARE(M().SelectedTemplateIndex(), 1);
+        M().N2->trigger();
+        QCOMPARE(ListRows(), (QStringList{"Цикл", "Вывод строки", "Error"}));
+        QCOMPARE(M().SelectedTemplateIndex(), -1);
+        QCOMPARE(M().TemplatesList->currentRow(), -1);
+        M().English1->trigger();
+        QCOMPARE(ListRows(), (QStringList{"Loop", "Print a string", "Exit to DOS"}));
+        QCOMPARE(M().SelectedTemplateIndex(), -1);
+    }
+
+    void UnreadableTemplateIsReportedAndTheOnesBeforeItStay() {
+        Start("[Main]\nLanguage=English\nEnableTemplates=1\n", true);
+        M().N2->trigger();
+        QCOMPARE(D().Errors.size(), 1);
+        QVERIFY2(D().Errors[0].startsWith("Cannot open file \"./Templates/02-print.txt\". "), qPrintable(D().Errors[0]));
+        QCOMPARE(ListRows(), QStringList{"Цикл"});
+        QCOMPARE(M().TemplatesManager->Count(), 1);
+
+        // What is listed can be appended.
+        S().New();
+        M().TemplatesList->setCurrentRow(0);
+        M().TemplatesAddMacroBtn->click();
+        QCOMPARE(S().Active().Editor->Lines().Text(), std::string(LoopText.constData()));
+    }
+
+    void DisabledTemplatesAreStillReadByALanguageCommand() {
+        Start("[Main]\nLanguage=English\nEnableTemplates=0\n");
+        QVERIFY(!M().TemplatesToolBtn->isEnabled());
+        QVERIFY(M().TemplatesPanel->isHidden());
+        M().N2->trigger();
+        QCOMPARE(ListRows(), (QStringList{"Цикл", "Вывод строки", "Error"}));
+        QVERIFY(M().TemplatesPanel->isHidden());
+        QVERIFY(D().Errors.isEmpty());
+    }
+};
+
+} // namespace korvel
+
+QTEST_MAIN(korvel::TemplatesPanelTest)
+#include "TemplatesPanelTest.moc"
