@@ -4,7 +4,7 @@
 // predecessor state gives what one pass over the text gave.
 #include "RuleHighlighter.h"
 #include "RulesReader.h"
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "AllocationCounter.h"
 #include "FileIO.h"
 #include "RuleHighlighter.h"
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 #include <benchmark/benchmark.h>
 

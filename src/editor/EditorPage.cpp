@@ -4,7 +4,7 @@
 #include "FileIO.h"
 #include "PageCommands.h"
 #include "RuleHighlighter.h"
-#include "SystemColors.h"
+#include "PaletteColors.h"
 
 #include <QFile>
 #include <QStackedWidget>

@@ -3,7 +3,7 @@
 // takes effect at the next repaint.
 #pragma once
 
-#include "SystemColors.h"
+#include "PaletteColors.h"
 
 namespace korvel {
 

@@ -2,7 +2,7 @@
 
 #include "FileIO.h"
 #include "RulesReader.h"
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 #include <cstring>
 #include <istream>

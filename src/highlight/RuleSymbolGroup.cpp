@@ -1,6 +1,6 @@
 #include "RuleSymbolGroup.h"
 
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 namespace korvel {
 

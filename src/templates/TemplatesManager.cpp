@@ -34,8 +34,9 @@ void TTemplatesManager::LoadTemplates(std::string_view language) {
         const TProfileFile descriptions = ReadDescriptionFile(TemplatesFolder + base + ".ini");
         const std::string fallback = descriptions.ReadString("Main", language, "Error");
         record.Description = descriptions.ReadString("Description", language, fallback);
-        // A failed read leaves this record out and the ones before it in place.
-        record.Lines = SplitIntoLines(ReadFileBytes(textPath));
+        // A failed read leaves this record out and the ones before it in place. A NUL ends the text.
+        const std::string text = ReadFileBytes(textPath);
+        record.Lines = StringListFromText(std::string_view(text).substr(0, text.find('\0')));
         entries_.push_back(std::move(record));
     }
 }

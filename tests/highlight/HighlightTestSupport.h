@@ -4,7 +4,7 @@
 
 #include "RuleHighlighter.h"
 #include "RulePaths.h"
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include "Listings.h"
 #include "RuleHighlighter.h"
 #include "TextCodec.h"
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 #include <cerrno>
 #include <cstdio>

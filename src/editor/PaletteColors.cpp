@@ -1,4 +1,4 @@
-#include "SystemColors.h"
+#include "PaletteColors.h"
 
 namespace korvel {
 

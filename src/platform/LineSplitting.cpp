@@ -1,4 +1,4 @@
-#include "TextLines.h"
+#include "LineSplitting.h"
 
 namespace korvel {
 

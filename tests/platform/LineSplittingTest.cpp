@@ -1,0 +1,43 @@
+#include "LineSplitting.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel {
+namespace {
+
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> documentLines; // SplitLines: n breaks give n + 1 lines
+    std::vector<std::string> listLines;     // StringListFromText: a final break adds no line
+};
+
+TEST(LineSplittingTest, SplitsAtEveryKindOfBreak) {
+    const SplitCase cases[] = {
+        {"one\r\ntwo\n", {"one", "two", ""}, {"one", "two"}},
+        {"one\rtwo", {"one", "two"}, {"one", "two"}},
+        {"one\ntwo", {"one", "two"}, {"one", "two"}},
+        {"", {""}, {}},
+        {"\r\n", {"", ""}, {""}},
+        {"\n\n", {"", "", ""}, {"", ""}},
+        {"a\n\nb", {"a", "", "b"}, {"a", "", "b"}},
+        {"a\r\r\n", {"a", "", ""}, {"a", ""}}, // a lone CR, then CR LF
+        {"a\n\rb", {"a", "", "b"}, {"a", "", "b"}}, // LF CR is two breaks, not one
+        {"\tmov\tax, 1 \r\n", {"\tmov\tax, 1 ", ""}, {"\tmov\tax, 1 "}},
+        {"\xC0\xFF\x01\r", {"\xC0\xFF\x01", ""}, {"\xC0\xFF\x01"}},
+    };
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        const std::vector<std::string_view> views = SplitLines(c.text);
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.documentLines);
+        EXPECT_EQ(StringListFromText(c.text), c.listLines);
+    }
+}
+
+TEST(LineSplittingTest, AStringListReadsBackAsItWasWritten) {
+    const std::vector<std::string> lines = {"a", "", "b c"};
+    EXPECT_EQ(TextFromStringList(lines), "a\r\n\r\nb c\r\n");
+    EXPECT_EQ(StringListFromText(TextFromStringList(lines)), lines);
+}
+
+} // namespace
+} // namespace korvel
