@@ -65,9 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TLineState> states;
     highlighter.ResetLineState();
     for (std::string_view line : lines) {
+        const TLineState before = highlighter.LineState();
         tokens.push_back(ScanLine(highlighter, line));
         states.push_back(highlighter.LineState());
         highlighter.WordCharacters();
+        // A rescan skips the tokens; it must end in the same state.
+        highlighter.SetLineState(before);
+        highlighter.StartLine(line, 0);
+        highlighter.ScanToLineEnd();
+        Check(highlighter.IsLineEnd() && highlighter.LineState() == states.back());
     }
     for (size_t n = lines.size(); n-- > 0;) {
         if (n == 0) {

@@ -1,10 +1,13 @@
 // Speed of the highlighting engine.
 //   FullScan        every line of a generated TASM document of over 20 MB, scanned with
-//                   data/Syntax.hgl as an editor's full rescan does; counts the allocations made
-//                   while scanning (there should be none)
-//   ByteClassFloor  the floor for FullScan: one pass over the same bytes classifying each byte
-//                   with a 256-entry table
-//   ScanOverFloor   both in turns, and the ratio of their processor times
+//                   data/Syntax.hgl as an editor's full rescan does (StartLine, ScanToLineEnd,
+//                   LineState); counts the allocations made while scanning (there should be none)
+//   TokenWalk       the same lines token by token, as painting reads them (every token's
+//                   attributes): the cost of the tokens themselves
+//   ByteClassFloor  the floor: one pass over the same bytes classifying each byte with a
+//                   256-entry table
+//   ScanOverFloor   the full scan and the floor in turns, and the ratio of their processor
+//                   times; TokenWalkOverFloor the same for the token walk
 //   LoadLargeRules  reading a generated rules file of several megabytes
 //   LoadShippedRules / LoadAndPrepareShippedRules   data/Syntax.hgl as a new editor tab reads it
 #include "AllocationCounter.h"
@@ -51,8 +54,18 @@ const std::string& ShippedRules() {
     return rules;
 }
 
-// One full rescan, as an editor makes it; answers the number of tokens.
-size_t ScanAll(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
+// One full rescan, as an editor makes it.
+void RescanAll(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
+    highlighter.ResetLineState();
+    for (size_t n = 0; n < lines.size(); ++n) {
+        highlighter.StartLine(lines[n], static_cast<int32_t>(n));
+        highlighter.ScanToLineEnd();
+        benchmark::DoNotOptimize(highlighter.LineState());
+    }
+}
+
+// Every token of every line, as painting reads them; answers the number of tokens.
+size_t WalkTokens(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
     size_t tokens = 0;
     highlighter.ResetLineState();
     for (size_t n = 0; n < lines.size(); ++n) {
@@ -94,21 +107,39 @@ void FullScan(benchmark::State& state) {
     TRuleHighlighter highlighter;
     highlighter.LoadFromBytes(ShippedRules());
 
-    size_t tokens = 0;
     size_t allocations = 0;
     size_t passes = 0;
     for (auto _ : state) {
         const size_t allocationsBefore = AllocationCount();
-        tokens += ScanAll(highlighter, lines);
+        RescanAll(highlighter, lines);
         // The first pass prepares the rules and sizes the line buffer.
         if (passes++ > 0) allocations += AllocationCount() - allocationsBefore;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
     state.counters["document_MB"] = static_cast<double>(document.size()) / 1e6;
-    state.counters["tokens_per_pass"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
     state.counters["allocations_after_first_pass"] = static_cast<double>(allocations);
 }
 BENCHMARK(FullScan)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void TokenWalk(benchmark::State& state) {
+    const std::string& document = Document();
+    const std::vector<std::string_view> lines = SplitLines(document);
+    TRuleHighlighter highlighter;
+    highlighter.LoadFromBytes(ShippedRules());
+
+    size_t tokens = 0;
+    size_t allocations = 0;
+    size_t passes = 0;
+    for (auto _ : state) {
+        const size_t allocationsBefore = AllocationCount();
+        tokens += WalkTokens(highlighter, lines);
+        if (passes++ > 0) allocations += AllocationCount() - allocationsBefore;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+    state.counters["tokens_per_pass"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
+    state.counters["allocations_after_first_pass"] = static_cast<double>(allocations);
+}
+BENCHMARK(TokenWalk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void ByteClassFloor(benchmark::State& state) {
     const std::string& document = Document();
@@ -117,21 +148,22 @@ void ByteClassFloor(benchmark::State& state) {
 }
 BENCHMARK(ByteClassFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The two side by side, pass after pass, so that a busy machine slows both alike: the counter
-// scan_over_floor is the full scan's processor time over the floor's.
-void ScanOverFloor(benchmark::State& state) {
+// A scan and the floor side by side, pass after pass, so that a busy machine slows both alike:
+// the counter scan_over_floor is the scan's processor time over the floor's.
+template <typename Scan>
+void OverFloor(benchmark::State& state, Scan scan) {
     const std::string& document = Document();
     const std::vector<std::string_view> lines = SplitLines(document);
     TRuleHighlighter highlighter;
     highlighter.LoadFromBytes(ShippedRules());
-    ScanAll(highlighter, lines);
+    scan(highlighter, lines);
     double scanSeconds = 0;
     double floorSeconds = 0;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         benchmark::DoNotOptimize(ClassifyBytes(document));
         const double floorEnd = ThreadSeconds();
-        benchmark::DoNotOptimize(ScanAll(highlighter, lines));
+        scan(highlighter, lines);
         floorSeconds += floorEnd - start;
         scanSeconds += ThreadSeconds() - floorEnd;
     }
@@ -139,7 +171,16 @@ void ScanOverFloor(benchmark::State& state) {
     state.counters["scan_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / scanSeconds / 1e6;
     state.counters["floor_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / floorSeconds / 1e6;
 }
+
+void ScanOverFloor(benchmark::State& state) { OverFloor(state, RescanAll); }
 BENCHMARK(ScanOverFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+void TokenWalkOverFloor(benchmark::State& state) {
+    OverFloor(state, [](TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
+        benchmark::DoNotOptimize(WalkTokens(highlighter, lines));
+    });
+}
+BENCHMARK(TokenWalkOverFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // Rules of about 8 MB: many ranges, nested three deep, each with keyword groups and colours.
 std::string LargeRules() {

@@ -63,7 +63,9 @@ public:
     virtual void SetLineState(TLineState state) = 0;
     virtual void ResetLineState() = 0;
 
-    void ScanToLineEnd() {
+    // Finishes the line: as NextToken until IsLineEnd, with the same end state. A highlighter
+    // may do it faster when it needs no tokens for it.
+    virtual void ScanToLineEnd() {
         while (!IsLineEnd()) NextToken();
     }
 

@@ -117,23 +117,78 @@ void TRuleHighlighter::StartLine(std::string_view line, int32_t) {
     scanPos_ = 0;
     tokenBegin_ = 0;
     eolReached_ = false;
-    ScanBatch();
+    // One token only: a rescan goes on with ScanToLineEnd, painting with NextToken's batches.
+    ScanBatch(1);
 }
 
 void TRuleHighlighter::NextTokenUnbatched() {
     if (convertedLine_.data()[scanPos_] == 0) {
-        // The current token ended the text. Only the innermost range closes at the end of a line.
-        TRuleRange* range = currentRange_;
-        if (range->CloseOnEol || range->CloseOnTerm) currentRange_ = range->Parent();
-        eolReached_ = true;
-        batchCount_ = 0;
-        batchIndex_ = 0;
+        FinishLine(currentRange_, scanPos_);
         return;
     }
-    ScanBatch();
+    ScanBatch(BatchSize);
 }
 
-void TRuleHighlighter::ScanBatch() {
+void TRuleHighlighter::FinishLine(TRuleRange* range, int32_t endPos) {
+    // The current token ended the text. Only the innermost range closes at the end of a line.
+    currentRange_ = range->CloseOnEol || range->CloseOnTerm ? range->Parent() : range;
+    tokenBegin_ = endPos;
+    scanPos_ = endPos;
+    eolReached_ = true;
+    batchCount_ = 0;
+    batchIndex_ = 0;
+}
+
+namespace {
+
+// Reads the token that begins at `scanPos` (not at the line's NUL) exactly as the rules say:
+// moves `scanPos` past it and `range` to the range in force after it, and answers its symbol.
+inline const TRuleSymbol* ScanToken(const uint8_t* line, TRuleRange*& range, int32_t& scanPos) {
+    if (range->CloseOnTerm && range->DelimiterTable()[line[scanPos]]) [[unlikely]] {
+        // The delimiter is then read by the parent's rules.
+        range = range->Parent();
+    }
+
+    // The matchers' own inline matching, chosen by kind: this runs for every token. Only a
+    // symbol from a character tree can open or close a range; the other matchers' symbols are
+    // the range's own plain ones.
+    const uint8_t first = line[scanPos];
+    const TRuleSymbol* symbol = nullptr;
+    bool matched = true;
+    switch (range->MatcherKindAt(first)) {
+    case TMatcherKind::DefaultTerm:
+        ++scanPos;
+        symbol = &range->TermSymbols()->Symbol;
+        break;
+    case TMatcherKind::Number:
+        matched = range->NumberSymbols()->Match(line, scanPos, symbol);
+        break;
+    case TMatcherKind::Default:
+        matched = range->DefaultSymbols()->Match(line, scanPos, symbol);
+        break;
+    case TMatcherKind::Symbols:
+        matched = static_cast<const TSymbols&>(range->MatcherAt(first)).Match(line, scanPos, symbol);
+        if (matched) {
+            // Closing is tested first: a close text that also opens a sub-range closes.
+            if (symbol == range->ClosingSymbol()) [[unlikely]] {
+                range = range->Parent();
+            } else if (symbol->OpensRange != nullptr) [[unlikely]] {
+                range = symbol->OpensRange;
+            }
+        }
+        break;
+    }
+    if (!matched) {
+        symbol = range->DefaultSymbol();
+        const TDelimiterTable& delimiters = range->DelimiterTable();
+        while (!delimiters[line[scanPos]]) ++scanPos;
+    }
+    return symbol;
+}
+
+} // namespace
+
+void TRuleHighlighter::ScanBatch(uint32_t limit) {
     const uint8_t* line = convertedLine_.data();
     TRuleRange* range = currentRange_;
     int32_t scanPos = scanPos_;
@@ -144,52 +199,41 @@ void TRuleHighlighter::ScanBatch() {
         batch_[count++] = {scanPos, scanPos, &range->TermSymbols()->Symbol, range};
     }
     // From here on no token begins at the NUL that ends the line.
-    while (count < BatchSize && line[scanPos] != 0) {
+    while (count < limit && line[scanPos] != 0) {
         const int32_t tokenBegin = scanPos;
-        if (range->CloseOnTerm && range->DelimiterTable()[line[scanPos]]) [[unlikely]] {
-            // The delimiter is then read by the parent's rules.
-            range = range->Parent();
-        }
-
-        // The matchers' own inline matching, chosen by kind: this runs for every token. Only a
-        // symbol from a character tree can open or close a range; the other matchers' symbols
-        // are the range's own plain ones.
-        const uint8_t first = line[scanPos];
-        const TRuleSymbol* symbol = nullptr;
-        bool matched = true;
-        switch (range->MatcherKindAt(first)) {
-        case TMatcherKind::DefaultTerm:
-            ++scanPos;
-            symbol = &range->TermSymbols()->Symbol;
-            break;
-        case TMatcherKind::Number:
-            matched = range->NumberSymbols()->Match(line, scanPos, symbol);
-            break;
-        case TMatcherKind::Default:
-            matched = range->DefaultSymbols()->Match(line, scanPos, symbol);
-            break;
-        case TMatcherKind::Symbols:
-            matched = static_cast<const TSymbols&>(range->MatcherAt(first)).Match(line, scanPos, symbol);
-            if (matched) {
-                // Closing is tested first: a close text that also opens a sub-range closes.
-                if (symbol == range->ClosingSymbol()) [[unlikely]] {
-                    range = range->Parent();
-                } else if (symbol->OpensRange != nullptr) [[unlikely]] {
-                    range = symbol->OpensRange;
-                }
-            }
-            break;
-        }
-        if (!matched) {
-            symbol = range->DefaultSymbol();
-            const TDelimiterTable& delimiters = range->DelimiterTable();
-            while (!delimiters[line[scanPos]]) ++scanPos;
-        }
+        const TRuleSymbol* symbol = ScanToken(line, range, scanPos);
         batch_[count++] = {tokenBegin, scanPos, symbol, range};
     }
     batchCount_ = count;
     batchIndex_ = 0;
     Apply(batch_[0]);
+}
+
+void TRuleHighlighter::ScanToLineEnd() {
+    if (eolReached_) return;
+    const uint8_t* line = convertedLine_.data();
+    TRuleRange* range = currentRange_;
+    int32_t scanPos = scanPos_;
+    // scanPos begins a token. Between two tokens that need the matchers, every token is either a
+    // lone delimiter or a run up to the first delimiter, and none changes the range: so a token
+    // begins exactly at each delimiter and right after each delimiter, and only those of them
+    // whose character is irregular need to be read.
+    while (line[scanPos] != 0) {
+        const uint8_t* shapes = range->TokenShapes().data();
+        uint8_t shape = shapes[line[scanPos]];
+        if (shape & TRuleRange::ShapeIrregular) {
+            ScanToken(line, range, scanPos);
+            continue;
+        }
+        uint8_t afterDelimiter = shape & TRuleRange::ShapeDelimiter;
+        for (++scanPos;; ++scanPos) {
+            shape = shapes[line[scanPos]];
+            // The line's NUL is irregular and a delimiter, so this stops at the end at the latest.
+            if ((shape & TRuleRange::ShapeIrregular) && ((shape | afterDelimiter) & TRuleRange::ShapeDelimiter)) break;
+            afterDelimiter = shape & TRuleRange::ShapeDelimiter;
+        }
+    }
+    FinishLine(range, scanPos);
 }
 
 } // namespace korvel

@@ -56,6 +56,8 @@ public:
     std::string SyntaxName() const override { return ClassSyntaxName(); }
 
     void StartLine(std::string_view line, int32_t lineIndex) override;
+    // Follows only the ranges: tokens that can neither open nor close one are skipped over.
+    void ScanToLineEnd() override;
     bool IsLineEnd() const override { return eolReached_; }
     void NextToken() override {
         // Tokens are scanned a batch at a time; most calls only step to the next one. A line
@@ -97,9 +99,11 @@ private:
 
     void ResetScan();
     void NextTokenUnbatched();
-    // Scans tokens from scanPos_ in currentRange_ into the batch, until it is full or a token
-    // ends the line, and makes the first of them current.
-    void ScanBatch();
+    // Scans tokens from scanPos_ in currentRange_ into the batch, until `limit` are read or a
+    // token ends the line, and makes the first of them current.
+    void ScanBatch(uint32_t limit);
+    // Ends the line that the scan has read to its end, in `range`.
+    void FinishLine(TRuleRange* range, int32_t endPos);
     void Apply(const TTokenRecord& token) {
         tokenBegin_ = token.Begin;
         scanPos_ = token.End;

@@ -12,14 +12,18 @@ void TRuleRange::Prepare(TRuleRange* parent) {
     // range's own preparation touches nothing above it, so preparing the sub-ranges after their
     // parent has finished gives the same result as preparing each one in the middle of it.
     std::vector<std::pair<TRuleRange*, TRuleRange*>> pending{{this, parent}};
+    std::vector<TRuleRange*> preorder;
     while (!pending.empty()) {
         const auto [range, rangeParent] = pending.back();
         pending.pop_back();
         range->PrepareOwn(rangeParent);
+        preorder.push_back(range);
         for (auto subRange = range->ranges_.rbegin(); subRange != range->ranges_.rend(); ++subRange) {
             pending.emplace_back(subRange->get(), range);
         }
     }
+    // A range's token shapes look into the sub-ranges its symbols open: sub-ranges first.
+    for (auto range = preorder.rbegin(); range != preorder.rend(); ++range) (*range)->BuildTokenShapes();
 }
 
 void TRuleRange::PrepareOwn(TRuleRange* parent) {
@@ -58,6 +62,56 @@ void TRuleRange::PrepareOwn(TRuleRange* parent) {
 
     BuildStartTable();
     prepared_ = true;
+}
+
+void TRuleRange::BuildTokenShapes() {
+    // A number reads on over digits that are delimiters, so then it may end past the first one.
+    bool digitIsDelimiter = false;
+    for (uint8_t digit = '0'; digit <= '9'; ++digit) digitIsDelimiter = digitIsDelimiter || DelimiterChars.Contains(digit);
+
+    for (unsigned code = 0; code < 256; ++code) {
+        const bool delimiter = tables_->Delimiters[code] != 0;
+        bool irregular = false;
+        if (code == 0 || (CloseOnTerm && delimiter)) {
+            irregular = true; // the line ends; or a delimiter closes this range
+        } else {
+            switch (tables_->Kinds[code]) {
+            case TMatcherKind::Symbols:
+                irregular = static_cast<const TSymbols*>(tables_->StartTable[code])->TokenShape(closingSymbol_) ==
+                                TSymbols::TTokenShape::Irregular &&
+                            !OpensTransparentRange(static_cast<uint8_t>(code));
+                break;
+            case TMatcherKind::Number:
+                irregular = digitIsDelimiter;
+                break;
+            case TMatcherKind::DefaultTerm:
+            case TMatcherKind::Default:
+                break;
+            }
+        }
+        tables_->TokenShapes[code] =
+            static_cast<uint8_t>((delimiter ? ShapeDelimiter : 0) | (irregular ? ShapeIrregular : 0));
+    }
+}
+
+bool TRuleRange::OpensTransparentRange(uint8_t c) const {
+    // The word character alone opens a sub-range that reads plain tokens up to the first of the
+    // same delimiters, which closes it: as far as ranges go, a plain run up to that delimiter.
+    // A line that ends inside the sub-range closes only the sub-range, so this range must be
+    // one that the end of a line leaves open.
+    if (tables_->Delimiters[c] || (parent_ != this && (CloseOnEol || CloseOnTerm))) return false;
+    const TSymbolNode& root = static_cast<const TSymbols*>(tables_->StartTable[c])->RootNode;
+    if (!root.Children.Empty() || root.Symbol == nullptr || root.Symbol == closingSymbol_ ||
+        root.TermMode != tmAnyTerm || root.Symbol->OpensRange == nullptr) {
+        return false;
+    }
+    const TRuleRange& opened = *root.Symbol->OpensRange;
+    if (!opened.CloseOnTerm || opened.DelimiterChars != DelimiterChars) return false;
+    for (unsigned code = 1; code < 256; ++code) {
+        const uint8_t shape = opened.tables_->TokenShapes[code];
+        if ((shape & ShapeIrregular) && !(shape & ShapeDelimiter)) return false;
+    }
+    return true;
 }
 
 TRuleSymbol* TRuleRange::FindOrAddSymbol(const TRuleSymbol& symbolTemplate, THighlighterAttributes* attributes) {

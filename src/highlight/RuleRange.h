@@ -106,6 +106,14 @@ public:
     const TDelimiterTable& DelimiterTable() const { return tables_->Delimiters; }
     // The kind of each start table entry's matcher, for a prepared range.
     TMatcherKind MatcherKindAt(uint8_t c) const { return tables_->Kinds[c]; }
+
+    // For a scan that follows only the ranges: per converted character, ShapeDelimiter when it is
+    // a delimiter, and ShapeIrregular when a token beginning with it may change the range or end
+    // anywhere but at the first delimiter after it, so that only the matchers can tell. NUL is
+    // both. For a prepared range.
+    static constexpr uint8_t ShapeDelimiter = 1;
+    static constexpr uint8_t ShapeIrregular = 2;
+    const std::array<uint8_t, 256>& TokenShapes() const { return tables_->TokenShapes; }
     const TDefaultSymbols* DefaultSymbols() const { return defaultSymbols_.get(); }
     const TNumberSymbols* NumberSymbols() const { return numberSymbols_.get(); }
     const TDefaultTermSymbols* TermSymbols() const { return termSymbols_.get(); }
@@ -120,6 +128,8 @@ private:
     void ReleaseOwnMatchers();
     TRuleSymbol* FindOrAddSymbol(const TRuleSymbol& symbolTemplate, THighlighterAttributes* attributes);
     void BuildStartTable();
+    void BuildTokenShapes();
+    bool OpensTransparentRange(uint8_t c) const;
     void ReleaseSubRanges();
 
     bool caseSensitive_ = true;
@@ -143,6 +153,7 @@ private:
         TStartTable StartTable{};
         TDelimiterTable Delimiters{};
         std::array<TMatcherKind, 256> Kinds{};
+        std::array<uint8_t, 256> TokenShapes{};
     };
     std::unique_ptr<TPreparedTables> tables_;
     // The character trees the start table refers to, each from exactly one entry.

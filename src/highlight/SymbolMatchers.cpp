@@ -45,6 +45,33 @@ void TSymbols::SetRoot(TTermMode termMode, const TRuleSymbol* symbol) {
     flat_.clear();
 }
 
+TSymbols::TTokenShape TSymbols::TokenShape(const TRuleSymbol* closingSymbol) const {
+    const auto changesRange = [closingSymbol](const TRuleSymbol* symbol) {
+        return symbol != nullptr && (symbol->OpensRange != nullptr || symbol == closingSymbol);
+    };
+    if (delimiters_[RootNode.Ch]) {
+        const bool oneCharacter = RootNode.Children.Empty() && RootNode.Symbol != nullptr &&
+                                  RootNode.TermMode == tmAnyTerm && !changesRange(RootNode.Symbol);
+        return oneCharacter ? TTokenShape::OneCharacter : TTokenShape::Irregular;
+    }
+    // From a word character, a walk that passes no delimiter and ends either in failure or in a
+    // symbol that needs a delimiter after it always stops at the first delimiter.
+    std::vector<const TSymbolNode*> pending{&RootNode};
+    while (!pending.empty()) {
+        const TSymbolNode* node = pending.back();
+        pending.pop_back();
+        if (node->Symbol != nullptr && (node->TermMode == tmAnyTerm || changesRange(node->Symbol))) {
+            return TTokenShape::Irregular;
+        }
+        for (size_t index = 0; index < node->Children.Count(); ++index) {
+            const TSymbolNode& child = node->Children.NodeAt(index);
+            if (delimiters_[child.Ch]) return TTokenShape::Irregular;
+            pending.push_back(&child);
+        }
+    }
+    return TTokenShape::ToNextDelimiter;
+}
+
 void TSymbols::Flatten() const {
     flat_.clear();
     childChars_.clear();

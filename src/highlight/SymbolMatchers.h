@@ -89,6 +89,15 @@ public:
     // The root's symbol and mode, set directly, also need the flat copy rebuilt.
     void SetRoot(TTermMode termMode, const TRuleSymbol* symbol);
 
+    // What every token this tree reads has in common, for a scan that follows only the ranges.
+    enum class TTokenShape : uint8_t {
+        OneCharacter,     // the first character alone, and no range opens or closes
+        ToNextDelimiter,  // up to the first delimiter after the first character, no range change
+        Irregular,        // anything else: the tree must be walked
+    };
+    // `closingSymbol` is the symbol that closes the tree's range.
+    TTokenShape TokenShape(const TRuleSymbol* closingSymbol) const;
+
     bool MatchAt(const uint8_t* convertedLine, int32_t& scanPos, const TRuleSymbol*& symbol) const override {
         return Match(convertedLine, scanPos, symbol);
     }

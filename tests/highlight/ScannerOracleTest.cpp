@@ -171,6 +171,70 @@ TEST(ScannerOracle, RandomLinesScanAsTokenByTokenReading) {
     }
 }
 
+// Token shapes that the scan to the line's end must not take for plain runs: a digit that is a
+// delimiter, keywords that end in or hold a delimiter, a one-delimiter keyword, a range opened in
+// the middle of a word and closed by a delimiter, a close text that begins with a word character.
+const std::string ShapeRules = Crlf(R"(<UniHighlighter><Range><DelimiterChars> ,.5:</DelimiterChars>
+<KW><W>a.b</W><W>go</W><W>x,</W><W>,</W><W>..</W><W>zz</W><W>st</W></KW>
+<Range><OpenSymbol>1</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnTerm>true</CloseOnTerm><KW><W>h</W></KW></Range>
+<Range><OpenSymbol>st</OpenSymbol><CloseSymbol>ts</CloseSymbol><CaseSensitive>false</CaseSensitive>
+  <KW><W>A</W><W>B:</W></KW>
+  <Range><OpenSymbol>q</OpenSymbol><CloseOnEol>true</CloseOnEol></Range>
+</Range>
+<Range><OpenSymbol>:</OpenSymbol><CloseSymbol>go</CloseSymbol></Range>
+</Range></UniHighlighter>)");
+
+// Ranges opened by a digit: one that, as far as ranges go, is a plain run to the next delimiter
+// (9), and ones that are not: other delimiters (1), no closing at a delimiter (2), a token of
+// its own that can end inside a word (3), and a range inside one that the line's end closes (7).
+const std::string DigitRangeRules = Crlf(R"(<UniHighlighter><Range><DelimiterChars> ,.:</DelimiterChars>
+<KW><W>st</W></KW>
+<Range><OpenSymbol>9</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnTerm>true</CloseOnTerm><DelimiterChars> ,.:</DelimiterChars>
+  <KW><W>h</W></KW></Range>
+<Range><OpenSymbol>1</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnTerm>true</CloseOnTerm><DelimiterChars> ,</DelimiterChars></Range>
+<Range><OpenSymbol>2</OpenSymbol><AnyTerm>true</AnyTerm><DelimiterChars> ,.:</DelimiterChars></Range>
+<Range><OpenSymbol>3</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnTerm>true</CloseOnTerm><DelimiterChars> ,.:</DelimiterChars>
+  <KW><W>s:</W></KW></Range>
+<Range><OpenSymbol>st</OpenSymbol><CloseSymbol>ts</CloseSymbol></Range>
+<Range><OpenSymbol>#</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnEol>true</CloseOnEol><DelimiterChars> ,</DelimiterChars>
+  <Range><OpenSymbol>7</OpenSymbol><AnyTerm>true</AnyTerm><CloseOnTerm>true</CloseOnTerm><DelimiterChars> ,</DelimiterChars></Range>
+</Range>
+</Range></UniHighlighter>)");
+
+TEST(ScannerOracle, ScanToLineEndEndsWhereTheTokensDo) {
+    const std::string rulesSets[] = {NestedRules, ShapeRules, DigitRangeRules, ReadFileBytes(ShippedRulesPath())};
+    std::mt19937 random(20261217);
+    for (const std::string& rules : rulesSets) {
+        TRuleHighlighter highlighter;
+        highlighter.LoadFromBytes(rules);
+        highlighter.Prepare();
+        std::vector<std::string> texts = SymbolTexts(highlighter.RootRange());
+        texts.insert(texts.end(), {"12", "5", "a5", "15h", "x", "a.", ".b", "1,", "go:", "9h", "7", "3s:"});
+        // Lines where a token that skips a delimiter, or ends before one, hides or reveals "st"
+        // (after a first token, which StartLine reads by itself).
+        const std::vector<std::string> craftedLines = {" 25st",   " a.st",  " xst",   " x,st",  " ,st",  " ..st",
+                                                       " 1st",    " gost",  " 9h.st", " 1.st",  " 2.st", " 3s:st",
+                                                       " #x 7",   " #x 7h", " 9h"};
+        const TRuleRange* state = &highlighter.RootRange();
+        for (int lineNumber = 0; lineNumber < 3000; ++lineNumber) {
+            const bool crafted = static_cast<size_t>(lineNumber) < craftedLines.size();
+            const std::string line = crafted ? craftedLines[lineNumber] : RandomLine(random, texts);
+            if (crafted) state = &highlighter.RootRange();
+            const std::vector<TOracleToken> expected = OracleScan(state, line);
+            // From the line's start, and from a token in its middle.
+            const size_t tokensFirst = crafted ? 0 : std::uniform_int_distribution<size_t>(0, 3)(random);
+            highlighter.SetLineState(state);
+            highlighter.StartLine(line, 0);
+            for (size_t token = 0; token < tokensFirst && !highlighter.IsLineEnd(); ++token) highlighter.NextToken();
+            highlighter.ScanToLineEnd();
+            ASSERT_TRUE(highlighter.IsLineEnd());
+            ASSERT_EQ(highlighter.CurrentRange(), expected.back().RangeAfter)
+                << "line " << lineNumber << " after " << tokensFirst << " tokens: " << line;
+            state = expected.back().RangeAfter;
+        }
+    }
+}
+
 TEST(ScannerOracle, LineStateSetInTheMiddleOfALineScansTheRestFromIt) {
     TRuleHighlighter highlighter;
     highlighter.LoadFromBytes(NestedRules);
