@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,8 @@ size_t WalkTokens(TRuleHighlighter& highlighter, const std::vector<std::string_v
 }
 
 // The floor: every byte classified through a 256-entry table (letter or high byte, digit, other).
-size_t ClassifyBytes(const std::string& document) {
+// Aligned, so that where the linker puts it does not change how fast its loop runs.
+__attribute__((noinline, aligned(64))) size_t ClassifyBytes(const std::string& document) {
     static const std::array<uint8_t, 256> classes = [] {
         std::array<uint8_t, 256> table{};
         for (unsigned code = 0; code < 256; ++code) {
@@ -148,8 +150,9 @@ void ByteClassFloor(benchmark::State& state) {
 }
 BENCHMARK(ByteClassFloor)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// A scan and the floor side by side, pass after pass, so that a busy machine slows both alike:
-// the counter scan_over_floor is the scan's processor time over the floor's.
+// A scan and the floor side by side, pass after pass, so that a busy machine slows both alike.
+// Each is taken at its fastest pass, which a busy machine disturbs least: the counter
+// scan_over_floor is the scan's processor time over the floor's.
 template <typename Scan>
 void OverFloor(benchmark::State& state, Scan scan) {
     const std::string& document = Document();
@@ -157,19 +160,19 @@ void OverFloor(benchmark::State& state, Scan scan) {
     TRuleHighlighter highlighter;
     highlighter.LoadFromBytes(ShippedRules());
     scan(highlighter, lines);
-    double scanSeconds = 0;
-    double floorSeconds = 0;
+    double scanSeconds = 1e9;
+    double floorSeconds = 1e9;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         benchmark::DoNotOptimize(ClassifyBytes(document));
         const double floorEnd = ThreadSeconds();
         scan(highlighter, lines);
-        floorSeconds += floorEnd - start;
-        scanSeconds += ThreadSeconds() - floorEnd;
+        floorSeconds = std::min(floorSeconds, floorEnd - start);
+        scanSeconds = std::min(scanSeconds, ThreadSeconds() - floorEnd);
     }
     state.counters["scan_over_floor"] = scanSeconds / floorSeconds;
-    state.counters["scan_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / scanSeconds / 1e6;
-    state.counters["floor_MB_per_s"] = static_cast<double>(state.iterations() * document.size()) / floorSeconds / 1e6;
+    state.counters["scan_MB_per_s"] = static_cast<double>(document.size()) / scanSeconds / 1e6;
+    state.counters["floor_MB_per_s"] = static_cast<double>(document.size()) / floorSeconds / 1e6;
 }
 
 void ScanOverFloor(benchmark::State& state) { OverFloor(state, RescanAll); }

@@ -4,7 +4,11 @@
 #include "RulesReader.h"
 #include "LineSplitting.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <istream>
 #include <limits>
 
@@ -41,6 +45,7 @@ void TRuleHighlighter::ResetScan() {
     tokenBegin_ = 0;
     tokenSymbol_ = nullptr;
     eolReached_ = true;
+    firstTokenPending_ = false;
     batchCount_ = 0;
     batchIndex_ = 0;
 }
@@ -74,11 +79,13 @@ void TRuleHighlighter::LoadFromBytes(std::string_view bytes) {
 }
 
 const THighlighterAttributes* TRuleHighlighter::StandardAttributes(int32_t kind) const {
+    ReadPendingToken();
     if (kind < 0 || kind > 4) return nullptr;
     return &currentRange_->DefaultAttri;
 }
 
 TCharSet TRuleHighlighter::WordCharacters() const {
+    ReadPendingToken();
     return TCharSet::Range(32, 255) - currentRange_->DelimiterChars;
 }
 
@@ -91,6 +98,7 @@ void TRuleHighlighter::SetSampleText(std::string_view text) {
 }
 
 bool TRuleHighlighter::IsKeyword(std::string_view word) const {
+    ReadPendingToken();
     const std::string converted = currentRange_->ConvertString(word);
     for (size_t group = 0; group < currentRange_->SymbolGroupCount(); ++group) {
         for (const std::string& keyword : currentRange_->SymbolGroupAt(group).Keywords) {
@@ -101,6 +109,7 @@ bool TRuleHighlighter::IsKeyword(std::string_view word) const {
 }
 
 void TRuleHighlighter::SetLineState(TLineState state) {
+    ReadPendingToken();
     currentRange_ = const_cast<TRuleRange*>(static_cast<const TRuleRange*>(state));
 }
 
@@ -110,14 +119,19 @@ void TRuleHighlighter::StartLine(std::string_view line, int32_t) {
     lineText_ = line;
     convertedLine_.Assign(line.size() + 1);
     uint8_t* converted = convertedLine_.data();
-    if (!line.empty()) std::memcpy(converted, line.data(), line.size());
-    // The bytes after the line, up to the buffer's next multiple of 8, are converted for nothing.
-    currentRange_->ConvertWords(converted, (line.size() + 7) & ~size_t{7});
+    currentRange_->ConvertLine(line.data(), line.size(), converted);
     converted[line.size()] = 0;
     scanPos_ = 0;
     tokenBegin_ = 0;
     eolReached_ = false;
-    // One token only: a rescan goes on with ScanToLineEnd, painting with NextToken's batches.
+    batchCount_ = 0;
+    batchIndex_ = 0;
+    firstTokenPending_ = true;
+}
+
+void TRuleHighlighter::ReadFirstToken() {
+    firstTokenPending_ = false;
+    // One token only: painting goes on with NextToken's batches.
     ScanBatch(1);
 }
 
@@ -209,28 +223,71 @@ void TRuleHighlighter::ScanBatch(uint32_t limit) {
     Apply(batch_[0]);
 }
 
+namespace {
+
+// The first irregular token start after `tokenBegin`, a token start whose token is regular. The
+// line's NUL is one (irregular and a delimiter), so the search ends there at the latest.
+int32_t NextIrregularTokenStart(const uint8_t* line, const TRuleRange& range, int32_t tokenBegin) {
+    const uint8_t* shapes = range.TokenShapes().data();
+    const auto isTokenStart = [line, shapes](int32_t pos) {
+        // An irregular character matters where a token begins: at a delimiter, or after one.
+        return ((shapes[line[pos]] | shapes[line[pos - 1]]) & TRuleRange::ShapeDelimiter) != 0;
+    };
+    int32_t pos = tokenBegin + 1;
+#if defined(__SSE2__)
+    if (const TRuleRange::TIrregularList* irregular = range.IrregularList()) {
+        // Irregular characters are few and rare: sixteen characters at a time, and only the
+        // positions of the irregular ones among them looked at.
+        static_assert(TRuleRange::MaxListedIrregular == 8);
+        const auto listed = [irregular](size_t index) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>((*irregular)[index].data()));
+        };
+        const __m128i listed0 = listed(0), listed1 = listed(1), listed2 = listed(2), listed3 = listed(3);
+        const __m128i listed4 = listed(4), listed5 = listed(5), listed6 = listed(6), listed7 = listed(7);
+        for (;; pos += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + pos));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, listed0), _mm_cmpeq_epi8(chunk, listed1)),
+                             _mm_or_si128(_mm_cmpeq_epi8(chunk, listed2), _mm_cmpeq_epi8(chunk, listed3))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, listed4), _mm_cmpeq_epi8(chunk, listed5)),
+                             _mm_or_si128(_mm_cmpeq_epi8(chunk, listed6), _mm_cmpeq_epi8(chunk, listed7))));
+            for (auto mask = static_cast<uint32_t>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+                const int32_t candidate = pos + std::countr_zero(mask);
+                if (isTokenStart(candidate)) return candidate;
+            }
+        }
+    }
+#endif
+    for (;; ++pos) {
+        if ((shapes[line[pos]] & TRuleRange::ShapeIrregular) && isTokenStart(pos)) return pos;
+    }
+}
+
+} // namespace
+
 void TRuleHighlighter::ScanToLineEnd() {
     if (eolReached_) return;
     const uint8_t* line = convertedLine_.data();
     TRuleRange* range = currentRange_;
     int32_t scanPos = scanPos_;
+    if (firstTokenPending_) {
+        firstTokenPending_ = false;
+        // An empty line's single token is a delimiter's, which closes a range that closes at one.
+        if (line[0] == 0 && range->CloseOnTerm) range = range->Parent();
+    }
     // scanPos begins a token. Between two tokens that need the matchers, every token is either a
     // lone delimiter or a run up to the first delimiter, and none changes the range: so a token
     // begins exactly at each delimiter and right after each delimiter, and only those of them
     // whose character is irregular need to be read.
     while (line[scanPos] != 0) {
-        const uint8_t* shapes = range->TokenShapes().data();
-        uint8_t shape = shapes[line[scanPos]];
-        if (shape & TRuleRange::ShapeIrregular) {
-            ScanToken(line, range, scanPos);
-            continue;
+        if (range->OnlyLineEndIsIrregular()) {
+            scanPos = static_cast<int32_t>(lineText_.size());
+            break;
         }
-        uint8_t afterDelimiter = shape & TRuleRange::ShapeDelimiter;
-        for (++scanPos;; ++scanPos) {
-            shape = shapes[line[scanPos]];
-            // The line's NUL is irregular and a delimiter, so this stops at the end at the latest.
-            if ((shape & TRuleRange::ShapeIrregular) && ((shape | afterDelimiter) & TRuleRange::ShapeDelimiter)) break;
-            afterDelimiter = shape & TRuleRange::ShapeDelimiter;
+        if (range->TokenShapes()[line[scanPos]] & TRuleRange::ShapeIrregular) {
+            ScanToken(line, range, scanPos);
+        } else {
+            scanPos = NextIrregularTokenStart(line, *range, scanPos);
         }
     }
     FinishLine(range, scanPos);

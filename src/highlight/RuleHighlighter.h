@@ -32,7 +32,10 @@ public:
     // --- Rules. ---
     THighlighterInfo Info;
     TRuleRange& RootRange() const { return *rootRange_; }
-    TRuleRange* CurrentRange() const { return currentRange_; }
+    TRuleRange* CurrentRange() const {
+        ReadPendingToken();
+        return currentRange_;
+    }
 
     // Empties the rules tree (the root keeps its own settings) and puts the scan back at the root.
     void Clear();
@@ -60,6 +63,7 @@ public:
     void ScanToLineEnd() override;
     bool IsLineEnd() const override { return eolReached_; }
     void NextToken() override {
+        ReadPendingToken();
         // Tokens are scanned a batch at a time; most calls only step to the next one. A line
         // state set in the middle of a line makes the rest of the line scanned afresh from it.
         if (batchIndex_ + 1 < batchCount_ && batch_[batchIndex_].RangeAfter == currentRange_) {
@@ -69,23 +73,37 @@ public:
         }
     }
     std::string_view TokenText() const override {
+        ReadPendingToken();
         return lineText_.substr(static_cast<size_t>(tokenBegin_), static_cast<size_t>(scanPos_ - tokenBegin_));
     }
-    int32_t TokenStart() const override { return tokenBegin_; }
+    int32_t TokenStart() const override {
+        ReadPendingToken();
+        return tokenBegin_;
+    }
     const THighlighterAttributes* TokenAttributes() const override {
+        ReadPendingToken();
         return tokenSymbol_ != nullptr ? tokenSymbol_->Attributes : nullptr;
     }
     int32_t TokenKind() const override { return 1; }
     // Whether `word` is a keyword of the current range, compared by that range's letter case rule.
     bool IsKeyword(std::string_view word) const override;
 
-    TLineState LineState() const override { return currentRange_; }
+    TLineState LineState() const override {
+        ReadPendingToken();
+        return currentRange_;
+    }
     // `state` must come from LineState since the rules were last loaded or cleared.
     void SetLineState(TLineState state) override;
-    void ResetLineState() override { currentRange_ = rootRange_.get(); }
+    void ResetLineState() override {
+        ReadPendingToken();
+        currentRange_ = rootRange_.get();
+    }
 
     // The symbol of the current token, or nullptr before the first line.
-    const TRuleSymbol* TokenSymbol() const { return tokenSymbol_; }
+    const TRuleSymbol* TokenSymbol() const {
+        ReadPendingToken();
+        return tokenSymbol_;
+    }
 
 private:
     // One scanned token: where it lies, its symbol and the range in force after it.
@@ -98,6 +116,13 @@ private:
     static constexpr uint32_t BatchSize = 64;
 
     void ResetScan();
+    // StartLine leaves its first token to be read when something first looks at it, so that a
+    // rescan goes straight on with ScanToLineEnd. Reading it later gives what reading it at once
+    // would have: it reads only the converted line, from the range in force at StartLine.
+    void ReadPendingToken() const {
+        if (firstTokenPending_) [[unlikely]] const_cast<TRuleHighlighter*>(this)->ReadFirstToken();
+    }
+    void ReadFirstToken();
     void NextTokenUnbatched();
     // Scans tokens from scanPos_ in currentRange_ into the batch, until `limit` are read or a
     // token ends the line, and makes the first of them current.
@@ -116,13 +141,13 @@ private:
 
     std::string_view lineText_;
     // A buffer that keeps its memory when it is given a new size, and does not clear it. It has
-    // room for the size rounded up to a multiple of 8, for conversion a word at a time.
+    // room for sixteen bytes more, so that the scan can read from a line's NUL sixteen at a time.
     class TLineBuffer {
     public:
         void Assign(size_t size) {
-            const size_t rounded = (size + 7) & ~size_t{7};
-            if (rounded > capacity_) {
-                capacity_ = std::max(rounded, capacity_ * 2);
+            const size_t needed = size + 16;
+            if (needed > capacity_) {
+                capacity_ = std::max(needed, capacity_ * 2);
                 bytes_ = std::make_unique<uint8_t[]>(capacity_);
             }
         }
@@ -138,6 +163,7 @@ private:
     int32_t tokenBegin_ = 0;
     const TRuleSymbol* tokenSymbol_ = nullptr;
     bool eolReached_ = true;
+    bool firstTokenPending_ = false;
     std::array<TTokenRecord, BatchSize> batch_{};
     uint32_t batchCount_ = 0;
     uint32_t batchIndex_ = 0;

@@ -91,7 +91,12 @@ void TRuleRange::BuildTokenShapes() {
         }
         tables_->TokenShapes[code] =
             static_cast<uint8_t>((delimiter ? ShapeDelimiter : 0) | (irregular ? ShapeIrregular : 0));
+        if (irregular) {
+            if (tables_->IrregularCount < MaxListedIrregular) tables_->Irregular[tables_->IrregularCount].fill(static_cast<uint8_t>(code));
+            ++tables_->IrregularCount;
+        }
     }
+    // NUL is always irregular and listed first; the unused places are NUL as well.
 }
 
 bool TRuleRange::OpensTransparentRange(uint8_t c) const {

@@ -32,27 +32,16 @@ std::string TRuleRange::ConvertString(std::string_view text) const {
 }
 
 void TRuleRange::ConvertInto(const char* text, size_t length, uint8_t* out) const {
-    if (length > 0) std::memcpy(out, text, length);
-    if (caseSensitive_) return;
-    const size_t whole = length & ~size_t{7};
-    ConvertWords(out, whole);
-    for (size_t i = whole; i < length; ++i) out[i] = UpperCase(out[i]);
-}
-
-void TRuleRange::ConvertWords(uint8_t* bytes, size_t length) const {
-    if (caseSensitive_) return;
-    // A byte from 'a' to 'z' loses its 0x20 bit; every other byte stays as it is.
-    constexpr uint64_t ones = 0x0101010101010101u;
-    for (size_t i = 0; i < length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        const uint64_t low = word & (ones * 0x7F);
-        const uint64_t atLeastA = low + ones * (0x80 - 'a');
-        const uint64_t aboveZ = low + ones * (0x80 - 'z' - 1);
-        const uint64_t lower = atLeastA & ~aboveZ & ~word & (ones * 0x80);
-        word ^= lower >> 2;
-        std::memcpy(bytes + i, &word, 8);
+    if (caseSensitive_ || length < 16) {
+        if (length > 0) std::memcpy(out, text, length);
+        if (!caseSensitive_) {
+            for (size_t i = 0; i < length; ++i) out[i] = UpperCase(out[i]);
+        }
+        return;
     }
+    for (size_t at = 0; at + 16 <= length; at += 16) UpperCase16(text + at, out + at);
+    // The last sixteen bytes again, overlapping: converting a byte twice gives the same byte.
+    UpperCase16(text + length - 16, out + length - 16);
 }
 
 void TRuleRange::AddRange(std::unique_ptr<TRuleRange> range) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,8 +58,29 @@ public:
     std::string ConvertString(std::string_view text) const;
     // Writes `length` converted bytes of `text` to `out`.
     void ConvertInto(const char* text, size_t length, uint8_t* out) const;
-    // Converts `bytes` where they are, eight at a time: `length` must be a multiple of 8.
-    void ConvertWords(uint8_t* bytes, size_t length) const;
+    // The same, faster, into a buffer with room for 15 bytes more, which it may overwrite. It
+    // runs for every line scanned, so it is inline.
+    void ConvertLine(const char* text, size_t length, uint8_t* out) const {
+        if (length >= 16) {
+            if (caseSensitive_) {
+                std::memcpy(out, text, length);
+                return;
+            }
+            for (size_t at = 0; at + 16 <= length; at += 16) UpperCase16(text + at, out + at);
+            // The last sixteen again, overlapping: converting a byte twice gives the same byte.
+            UpperCase16(text + length - 16, out + length - 16);
+            return;
+        }
+        // A short line, as most are: two overlapping moves instead of a call to copy it.
+        if (length >= 8) {
+            CopyOverlapping<uint64_t>(text, length, out);
+        } else if (length >= 4) {
+            CopyOverlapping<uint32_t>(text, length, out);
+        } else {
+            for (size_t i = 0; i < length; ++i) out[i] = static_cast<uint8_t>(text[i]);
+        }
+        if (!caseSensitive_) UpperCase16(out, out);
+    }
 
     // --- The tree. ---
     void AddRange(std::unique_ptr<TRuleRange> range);
@@ -114,6 +136,16 @@ public:
     static constexpr uint8_t ShapeDelimiter = 1;
     static constexpr uint8_t ShapeIrregular = 2;
     const std::array<uint8_t, 256>& TokenShapes() const { return tables_->TokenShapes; }
+    // The irregular characters when there are at most eight of them (NUL among them), each
+    // repeated sixteen times, for comparing sixteen characters at once; the unused places repeat
+    // NUL. nullptr when there are more.
+    static constexpr size_t MaxListedIrregular = 8;
+    using TIrregularList = std::array<std::array<uint8_t, 16>, MaxListedIrregular>;
+    const TIrregularList* IrregularList() const {
+        return tables_->IrregularCount <= MaxListedIrregular ? &tables_->Irregular : nullptr;
+    }
+    // Whether nothing but the end of the line can change the range in force, as in a comment.
+    bool OnlyLineEndIsIrregular() const { return tables_->IrregularCount == 1; }
     const TDefaultSymbols* DefaultSymbols() const { return defaultSymbols_.get(); }
     const TNumberSymbols* NumberSymbols() const { return numberSymbols_.get(); }
     const TDefaultTermSymbols* TermSymbols() const { return termSymbols_.get(); }
@@ -121,6 +153,26 @@ public:
 private:
     static constexpr uint8_t UpperCase(uint8_t c) {
         return static_cast<uint8_t>(c - ((static_cast<uint8_t>(c - 'a') < 26u) ? 32 : 0));
+    }
+    // Sixteen bytes from `from` to `to` (which may be the same): a byte from 'a' to 'z' loses its
+    // 0x20 bit, every other byte stays as it is.
+    static void UpperCase16(const void* from, void* to) {
+        using TBytes16 = uint8_t __attribute__((vector_size(16)));
+        TBytes16 bytes;
+        std::memcpy(&bytes, from, 16);
+        const auto lower = static_cast<TBytes16>(static_cast<TBytes16>(bytes - 'a') < 26);
+        bytes ^= lower & 0x20;
+        std::memcpy(to, &bytes, 16);
+    }
+    // `length` bytes, at least one word and at most two, as a word from each end.
+    template <typename TWord>
+    static void CopyOverlapping(const char* text, size_t length, uint8_t* out) {
+        TWord head = 0;
+        TWord tail = 0;
+        std::memcpy(&head, text, sizeof head);
+        std::memcpy(&tail, text + length - sizeof tail, sizeof tail);
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + length - sizeof tail, &tail, sizeof tail);
     }
 
     // The preparation of this range alone, after its parent has entered its close text.
@@ -154,6 +206,8 @@ private:
         TDelimiterTable Delimiters{};
         std::array<TMatcherKind, 256> Kinds{};
         std::array<uint8_t, 256> TokenShapes{};
+        alignas(16) TIrregularList Irregular{};
+        size_t IrregularCount = 0;
     };
     std::unique_ptr<TPreparedTables> tables_;
     // The character trees the start table refers to, each from exactly one entry.
