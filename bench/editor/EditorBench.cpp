@@ -7,6 +7,7 @@
 // Usage: korvel_editor_bench [lines]   (default 1000000)
 #include "BenchHighlighter.h"
 #include "CodeEditor.h"
+#include "EditorPage.h"
 #include "FakeHighlighter.h"
 
 #include <QApplication>
@@ -90,19 +91,7 @@ void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
         answers += sender.UndoCount() + sender.RedoCount() + sender.SelLength();
         (void)answers;
     };
-    editor.SetHighlighter(highlighter);
-    editor.SetBorderStyle(bsNone);
-    editor.SetOptions(editor.Options() - eoScrollPastEol);
-    editor.SetScrollBars(ssVertical);
-    TGutter& gutter = editor.Gutter();
-    gutter.ShowLineNumbers = true;
-    gutter.AutoSize = true;
-    gutter.BorderStyle = gbsNone;
-    gutter.DigitCount = 3;
-    gutter.LeftOffset = 2;
-    gutter.Gradient = true;
-    gutter.GradientSteps = 8;
-    gutter.GradientEndColor = cl3DLight;
+    TEditorPage::SetUpEditor(editor, highlighter, nullptr);
 }
 
 } // namespace

@@ -19,6 +19,23 @@ std::string LocalPath(const QString& fileName) { return QFile::encodeName(fileNa
 
 } // namespace
 
+void TEditorPage::SetUpEditor(TCodeEditor& editor, TCustomHighlighter* highlighter, QMenu* popupMenu) {
+    editor.SetHighlighter(highlighter);
+    editor.SetBorderStyle(bsNone);
+    editor.SetOptions(editor.Options() - eoScrollPastEol);
+    editor.SetScrollBars(ssVertical);
+    editor.SetPopupMenu(popupMenu);
+    TGutter& gutter = editor.Gutter();
+    gutter.ShowLineNumbers = true;
+    gutter.AutoSize = true;
+    gutter.BorderStyle = gbsNone;
+    gutter.DigitCount = 3;
+    gutter.LeftOffset = 2;
+    gutter.Gradient = true;
+    gutter.GradientSteps = 8;
+    gutter.GradientEndColor = cl3DLight;
+}
+
 TEditorPage::TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMenu, const std::string& rulesPath)
     : QWidget(owner), commands_(commands), highlighter_(std::make_unique<TRuleHighlighter>()) {
     // A missing rules file is no error: the text shows in the editor's plain style. A FIFO or a
@@ -29,20 +46,7 @@ TEditorPage::TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMe
     layout->setContentsMargins(0, 0, 0, 0);
     Editor = new TCodeEditor(this);
     layout->addWidget(Editor);
-    Editor->SetHighlighter(highlighter_.get());
-    Editor->SetBorderStyle(bsNone);
-    Editor->SetOptions(Editor->Options() - eoScrollPastEol);
-    Editor->SetScrollBars(ssVertical);
-    Editor->SetPopupMenu(popupMenu);
-    TGutter& gutter = Editor->Gutter();
-    gutter.ShowLineNumbers = true;
-    gutter.AutoSize = true;
-    gutter.BorderStyle = gbsNone;
-    gutter.DigitCount = 3;
-    gutter.LeftOffset = 2;
-    gutter.Gradient = true;
-    gutter.GradientSteps = 8;
-    gutter.GradientEndColor = cl3DLight;
+    SetUpEditor(*Editor, highlighter_.get(), popupMenu);
     setFocusProxy(Editor);
 
     // Last, so that none of the settings above is reported.

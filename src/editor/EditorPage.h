@@ -19,6 +19,7 @@ namespace korvel {
 
 class IPageCommands;
 class TCodeEditor;
+class TCustomHighlighter;
 class TRuleHighlighter;
 
 class TEditorPage : public QWidget {
@@ -31,6 +32,10 @@ public:
     // `popupMenu` is the editor's context menu, shared by every page.
     TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMenu, const std::string& rulesPath);
     ~TEditorPage() override;
+
+    // Gives an editor the settings a page gives its own: the highlighter, no border, the caret
+    // kept within lines, a vertical scroll bar only, the context menu and the line-number gutter.
+    static void SetUpEditor(TCodeEditor& editor, TCustomHighlighter* highlighter, QMenu* popupMenu);
 
     TRuleHighlighter& Highlighter() const { return *highlighter_; }
 

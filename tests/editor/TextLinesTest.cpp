@@ -1,4 +1,5 @@
 #include "TextLines.h"
+#include "TemporaryFolder.h"
 
 #include "FileErrors.h"
 #include "FileIO.h"
@@ -18,19 +19,6 @@ std::vector<std::string> LinesOf(const TTextLines& lines) {
     for (int i = 0; i < lines.Count(); ++i) result.emplace_back(lines[i]);
     return result;
 }
-
-class TTempDir {
-public:
-    TTempDir() {
-        path_ = std::filesystem::temp_directory_path() / ("korvel-lines-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TTempDir() { std::filesystem::remove_all(path_); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Notes what a listener is told, as text, to compare with the expected order.
 class TRecordingListener final : public ITextLinesListener {
@@ -78,7 +66,7 @@ TEST(TextLinesTest, LoadSplitsAtEveryKindOfBreakAndKeepsEachBreak) {
 }
 
 TEST(TextLinesTest, RandomBytesWithMixedBreaksSurviveLoadAndSaveUnchanged) {
-    TTempDir dir;
+    test::TemporaryFolder dir;
     std::mt19937 random(7);
     using namespace std::string_literals;
     const std::string alphabet = "\r\n\r\nab \t;\"\xD0\xB0\xFF\0"s;
@@ -94,21 +82,21 @@ TEST(TextLinesTest, RandomBytesWithMixedBreaksSurviveLoadAndSaveUnchanged) {
         ASSERT_EQ(lines.Text(), bytes) << "round " << round;
         if (round % 20 != 0) continue;
         // Through real files now and then; every save is flushed to disk, which takes its time.
-        const std::string path = dir.File("round.asm");
+        const std::string path = dir.PathOf("round.asm");
         WriteFileAtomically(path, bytes);
         TTextLines loaded;
         loaded.LoadFromFile(path);
-        const std::string copy = dir.File("copy.asm");
+        const std::string copy = dir.PathOf("copy.asm");
         loaded.SaveToFile(copy);
         ASSERT_EQ(ReadFileBytes(copy), bytes) << "round " << round;
     }
 }
 
 TEST(TextLinesTest, LoadOfAMissingFileRaisesTheFileOpenMessageAndKeepsTheText) {
-    TTempDir dir;
+    test::TemporaryFolder dir;
     TTextLines lines;
     lines.LoadFromBytes("keep\r\nme");
-    const std::string path = dir.File("missing.asm");
+    const std::string path = dir.PathOf("missing.asm");
     try {
         lines.LoadFromFile(path);
         FAIL() << "no error";
@@ -119,9 +107,9 @@ TEST(TextLinesTest, LoadOfAMissingFileRaisesTheFileOpenMessageAndKeepsTheText) {
 }
 
 TEST(TextLinesTest, SaveIntoAMissingFolderRaisesTheFileCreateMessage) {
-    TTempDir dir;
+    test::TemporaryFolder dir;
     TTextLines lines;
-    const std::string path = dir.File("no/such/folder.asm");
+    const std::string path = dir.PathOf("no/such/folder.asm");
     EXPECT_THROW(lines.SaveToFile(path), FileCreateError);
 }
 

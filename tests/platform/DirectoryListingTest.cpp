@@ -1,4 +1,5 @@
 #include "DirectoryListing.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,10 @@ namespace fs = std::filesystem;
 
 class DirectoryListingTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("korvel-listing-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        ::chmod(dir_.c_str(), 0755);
-        fs::remove_all(dir_);
-    }
     void Touch(const std::string& name) const { std::ofstream(dir_ / name) << "x"; }
 
-    fs::path dir_;
+    test::TemporaryFolder folder_;
+    const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(DirectoryListingTest, ListsMatchingEntriesOfEveryKindSortedWithoutRegardToCase) {

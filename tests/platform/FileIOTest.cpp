@@ -1,5 +1,6 @@
 #include "FileErrors.h"
 #include "FileIO.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,10 @@ namespace fs = std::filesystem;
 
 class FileIOTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("korvel-fileio-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        ::chmod(dir_.c_str(), 0755);
-        fs::remove_all(dir_);
-    }
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
 
-    fs::path dir_;
+    test::TemporaryFolder folder_;
+    const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(FileIOTest, WritesAndReadsBackEveryByte) {

@@ -31,7 +31,7 @@ size_t CountWord(const std::vector<std::string>& lines, const std::string& word)
 
 // The templates in data/ are what every user starts with: they must all load, in both languages.
 TEST(ShippedTemplatesTest, LoadCleanlyInBothLanguages) {
-    testing::ScopedWorkingDirectory inData(std::string(KORVEL_SOURCE_DIR) + "/data");
+    test::ScopedWorkingDirectory inData(std::string(KORVEL_SOURCE_DIR) + "/data");
     TTemplatesManager english;
     TTemplatesManager russian;
     english.LoadTemplates("English");

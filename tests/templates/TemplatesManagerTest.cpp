@@ -1,6 +1,7 @@
 #include "EditorModel.h"
 #include "FileErrors.h"
 #include "TemplatesManager.h"
+#include "TemporaryFolder.h"
 #include "WorkingDirectory.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,10 @@ using namespace std::string_literals; // texts with NUL bytes
 class TemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("korvel-templates-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "Templates");
-        workingDirectory_ = std::make_unique<testing::ScopedWorkingDirectory>(root_);
+        fs::create_directories(folder_.Path() / "Templates");
+        workingDirectory_ = std::make_unique<test::ScopedWorkingDirectory>(folder_.Path());
     }
-    void TearDown() override {
-        workingDirectory_.reset();
-        fs::remove_all(root_);
-    }
+    void TearDown() override { workingDirectory_.reset(); }
 
     static void ClearFolder() {
         fs::remove_all("Templates");
@@ -56,8 +51,8 @@ protected:
         return ListOf(library);
     }
 
-    fs::path root_;
-    std::unique_ptr<testing::ScopedWorkingDirectory> workingDirectory_;
+    test::TemporaryFolder folder_;
+    std::unique_ptr<test::ScopedWorkingDirectory> workingDirectory_;
 };
 
 TEST_F(TemplatesTest, PairsDescriptionFilesWithTextFiles) {

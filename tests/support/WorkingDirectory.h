@@ -1,12 +1,12 @@
-// Runs a test inside a folder of its own: the library reads "./Templates" from the working
-// directory, so each test changes into a fresh one and changes back when it ends.
+// Runs a test inside a folder of its own, for code that reads its data files relative to the
+// working directory: changes into the folder and back when it ends.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-namespace korvel::testing {
+namespace korvel::test {
 
 class ScopedWorkingDirectory {
 public:
@@ -24,4 +24,4 @@ private:
     std::filesystem::path previous_;
 };
 
-} // namespace korvel::testing
+} // namespace korvel::test
