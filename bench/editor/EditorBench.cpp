@@ -83,6 +83,32 @@ std::vector<TLineState> StatesOf(const TTextLines& lines, int first, int last) {
     return states;
 }
 
+struct TQuoteRoundTrip {
+    int64_t OpenScanned = 0;
+    double OpenMs = 0;
+    int64_t CloseScanned = 0;
+    double CloseMs = 0;
+    bool Restored = false;
+};
+
+// A quote typed at `pos`, then another right after it: the lines each one rescans, its time, and
+// whether the states from the quote's line to `lastLine` come back as they were.
+TQuoteRoundTrip TypeQuoteAndCloseIt(TCountingEditor& editor, TTextPos pos, int lastLine) {
+    const TLineStates& states = editor.Model().States();
+    const std::vector<TLineState> original = StatesOf(editor.Lines(), pos.Line, lastLine);
+    editor.SetCaretPos(pos);
+    editor.viewport()->repaint();
+    TQuoteRoundTrip trip;
+    int64_t before = states.LinesScanned();
+    trip.OpenMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    trip.OpenScanned = states.LinesScanned() - before;
+    before = states.LinesScanned();
+    trip.CloseMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
+    trip.CloseScanned = states.LinesScanned() - before;
+    trip.Restored = StatesOf(editor.Lines(), pos.Line, lastLine) == original;
+    return trip;
+}
+
 // Set up as an editor page sets up its editor, with a status handler that asks what the page
 // asks at every change.
 void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
@@ -174,46 +200,28 @@ int main(int argc, char** argv) {
     // A line break at the top: every line below moves.
     editor.SetCaretPos({0, 0});
     editor.viewport()->repaint();
-    int64_t before = states.LinesScanned();
+    const int64_t before = states.LinesScanned();
     const double topMs = TimedKey(editor, Qt::Key_Return, QStringLiteral("\r"));
     std::printf("line break typed at the top, to the repainted screen: %.2f ms; lines rescanned: %lld\n", topMs,
                 static_cast<long long>(states.LinesScanned() - before));
 
     // An unclosed quote at line 500,000, then closed again.
     const int quoteLine = std::min(500000, editor.Lines().Count() - 1);
-    const int window = 200000;
-    const std::vector<TLineState> original = StatesOf(editor.Lines(), quoteLine, quoteLine + window);
-    editor.SetCaretPos({quoteLine, 0});
-    editor.viewport()->repaint();
-    before = states.LinesScanned();
-    const double openQuoteMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
-    const int64_t openScanned = states.LinesScanned() - before;
-    before = states.LinesScanned();
-    const double closeQuoteMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
-    const int64_t closeScanned = states.LinesScanned() - before;
-    const bool restored = StatesOf(editor.Lines(), quoteLine, quoteLine + window) == original;
+    const TQuoteRoundTrip quote = TypeQuoteAndCloseIt(editor, {quoteLine, 0}, quoteLine + 200000);
     std::printf("unclosed quote at line %d: %lld lines rescanned until the states settled (%.2f ms); closing it: "
                 "%lld lines rescanned (%.2f ms); states restored: %s\n",
-                quoteLine, static_cast<long long>(openScanned), openQuoteMs, static_cast<long long>(closeScanned),
-                closeQuoteMs, restored ? "yes" : "NO");
+                quoteLine, static_cast<long long>(quote.OpenScanned), quote.OpenMs,
+                static_cast<long long>(quote.CloseScanned), quote.CloseMs, quote.Restored ? "yes" : "NO");
     // The worst case: a highlighter whose strings run on over lines, so that the quote opens a
     // string for the rest of the file (every later line with quotes has them in pairs).
     test::TFakeHighlighter multiLine;
     editor.SetHighlighter(&multiLine);
-    const std::vector<TLineState> multiLineOriginal = StatesOf(editor.Lines(), quoteLine, editor.Lines().Count() - 1);
-    editor.SetCaretPos({quoteLine, 2});
-    before = states.LinesScanned();
-    const double longOpenMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
-    const int64_t longOpenScanned = states.LinesScanned() - before;
-    before = states.LinesScanned();
-    const double longCloseMs = TimedKey(editor, Qt::Key_QuoteDbl, QStringLiteral("\""));
-    const int64_t longCloseScanned = states.LinesScanned() - before;
-    const bool longRestored = StatesOf(editor.Lines(), quoteLine, editor.Lines().Count() - 1) == multiLineOriginal;
+    const TQuoteRoundTrip longQuote = TypeQuoteAndCloseIt(editor, {quoteLine, 2}, editor.Lines().Count() - 1);
     std::printf("with strings that run over lines: the quote rescans %lld lines (%.0f ms), closing it %lld lines "
                 "(%.0f ms); states restored: %s\n",
-                static_cast<long long>(longOpenScanned), longOpenMs, static_cast<long long>(longCloseScanned),
-                longCloseMs, longRestored ? "yes" : "NO");
+                static_cast<long long>(longQuote.OpenScanned), longQuote.OpenMs,
+                static_cast<long long>(longQuote.CloseScanned), longQuote.CloseMs, longQuote.Restored ? "yes" : "NO");
     editor.SetHighlighter(nullptr);
     std::printf("peak memory at the end: %.1f MB\n", PeakMegabytes());
-    return restored && longRestored ? 0 : 1;
+    return quote.Restored && longQuote.Restored ? 0 : 1;
 }

@@ -103,43 +103,38 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void FullScan(benchmark::State& state) {
+// Runs `scan` over the document's lines once per iteration, counting the allocations made after
+// the first pass (which prepares the rules and sizes the line buffer); answers the document.
+template <typename Scan>
+const std::string& ScanPasses(benchmark::State& state, Scan scan) {
     const std::string& document = Document();
     const std::vector<std::string_view> lines = SplitLines(document);
     TRuleHighlighter highlighter;
     highlighter.LoadFromBytes(ShippedRules());
-
     size_t allocations = 0;
     size_t passes = 0;
     for (auto _ : state) {
         const size_t allocationsBefore = AllocationCount();
-        RescanAll(highlighter, lines);
-        // The first pass prepares the rules and sizes the line buffer.
+        scan(highlighter, lines);
         if (passes++ > 0) allocations += AllocationCount() - allocationsBefore;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
-    state.counters["document_MB"] = static_cast<double>(document.size()) / 1e6;
     state.counters["allocations_after_first_pass"] = static_cast<double>(allocations);
+    return document;
+}
+
+void FullScan(benchmark::State& state) {
+    const std::string& document = ScanPasses(state, RescanAll);
+    state.counters["document_MB"] = static_cast<double>(document.size()) / 1e6;
 }
 BENCHMARK(FullScan)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void TokenWalk(benchmark::State& state) {
-    const std::string& document = Document();
-    const std::vector<std::string_view> lines = SplitLines(document);
-    TRuleHighlighter highlighter;
-    highlighter.LoadFromBytes(ShippedRules());
-
     size_t tokens = 0;
-    size_t allocations = 0;
-    size_t passes = 0;
-    for (auto _ : state) {
-        const size_t allocationsBefore = AllocationCount();
+    ScanPasses(state, [&tokens](TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines) {
         tokens += WalkTokens(highlighter, lines);
-        if (passes++ > 0) allocations += AllocationCount() - allocationsBefore;
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+    });
     state.counters["tokens_per_pass"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
-    state.counters["allocations_after_first_pass"] = static_cast<double>(allocations);
 }
 BENCHMARK(TokenWalk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
