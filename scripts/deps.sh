@@ -11,7 +11,7 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream python3
 )
-run_packages=(xvfb xauth x11-utils xdotool imagemagick)
+run_packages=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == run ]]; then wanted+=("${run_packages[@]}"); fi
