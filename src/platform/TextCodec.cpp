@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include "AsciiCase.h"
+
 #include <array>
 
 namespace korvel {
@@ -55,7 +57,31 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t pos, char32_t& decoded)
     return length;
 }
 
+struct TEncodingNaming {
+    TTextEncoding Encoding;
+    std::string_view Name;
+};
+
+constexpr TEncodingNaming EncodingNames[] = {
+    {TTextEncoding::Utf8, "UTF-8"},
+    {TTextEncoding::Windows1251, "Windows-1251"},
+};
+
 } // namespace
+
+std::string_view EncodingName(TTextEncoding encoding) {
+    for (const TEncodingNaming& naming : EncodingNames) {
+        if (naming.Encoding == encoding) return naming.Name;
+    }
+    return "UTF-8";
+}
+
+std::optional<TTextEncoding> EncodingByName(std::string_view name) {
+    for (const TEncodingNaming& naming : EncodingNames) {
+        if (EqualsIgnoringCase(naming.Name, name)) return naming.Encoding;
+    }
+    return std::nullopt;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t pos = 0;

@@ -3,12 +3,18 @@
 // editors save Russian text. Only display and typing convert; documents are kept as bytes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvel {
 
 enum class TTextEncoding { Utf8, Windows1251 };
+
+// The name an encoding is stored and shown by ("UTF-8", "Windows-1251"), and back; names compare
+// without regard to ASCII case.
+std::string_view EncodingName(TTextEncoding encoding);
+std::optional<TTextEncoding> EncodingByName(std::string_view name);
 
 bool IsValidUtf8(std::string_view bytes);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace korvel {
 namespace {
 
@@ -34,6 +37,17 @@ TEST(TextCodec, InvalidUtf8BytesDecodeOneByOne) {
     EXPECT_EQ(DecodeNext(TTextEncoding::Utf8, bytes, pos), U'\uFFFD');
     EXPECT_EQ(pos, 1u);
     EXPECT_EQ(DecodeNext(TTextEncoding::Utf8, bytes, pos), U'x');
+}
+
+TEST(TextCodec, EveryEncodingIsFoundByItsNameInAnyCase) {
+    for (TTextEncoding encoding : {TTextEncoding::Utf8, TTextEncoding::Windows1251}) {
+        const std::string name(EncodingName(encoding));
+        EXPECT_EQ(EncodingByName(name), encoding) << name;
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(EncodingByName(lower), encoding) << lower;
+    }
+    EXPECT_EQ(EncodingByName("KOI7"), std::nullopt);
 }
 
 } // namespace
