@@ -1,6 +1,12 @@
-# The fuzz targets and their sources, for the fuzz build and for the tests that replay their inputs.
+# The fuzz targets, their sources and the libraries they test, for the fuzz build and for the
+# tests that replay their inputs.
 #   rules_reader    the rules reader on any bytes
 #   rules_scanner   rules and text from one input, loaded and scanned
-set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner)
+#   text_model      edits, appended lines, undo and redo against a plain reference model
+set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner text_model)
 set(KORVEL_FUZZ_SOURCE_rules_reader ${CMAKE_CURRENT_LIST_DIR}/RulesReaderFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_rules_reader korvel_highlight)
 set(KORVEL_FUZZ_SOURCE_rules_scanner ${CMAKE_CURRENT_LIST_DIR}/RulesScannerFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_rules_scanner korvel_highlight)
+set(KORVEL_FUZZ_SOURCE_text_model ${CMAKE_CURRENT_LIST_DIR}/TextModelFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_text_model korvel_textmodel)

@@ -43,6 +43,11 @@ void TCommandStates::ApplyUndoRule(int undoCount, bool hasFileName) {
     }
 }
 
+void TCommandStates::ApplyUnsavedTextRule(bool hasFileName) {
+    form_.SaveAsToolBtn->setEnabled(true);
+    if (hasFileName) form_.SaveToolBtn->setEnabled(true);
+}
+
 void TCommandStates::ApplyRedoRule(int redoCount) {
     Enable({form_.Redo1}, {form_.ToolButton13}, redoCount > 0);
 }

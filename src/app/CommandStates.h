@@ -22,6 +22,7 @@ public:
     void ApplyPageCountRule(int pages);
 
     void ApplyUndoRule(int undoCount, bool hasFileName) override;
+    void ApplyUnsavedTextRule(bool hasFileName) override;
     void ApplyRedoRule(int redoCount) override;
     void ApplySelectionRule(int selectionLength) override;
 

@@ -227,6 +227,8 @@ void TEditorModel::LineChanged(int) { ExternalChange(); }
 void TEditorModel::LinesInserted(int, int) { ExternalChange(); }
 void TEditorModel::LinesDeleted(int, int) { ExternalChange(); }
 
+void TEditorModel::TextAppended(TTextPos oldEnd) { undo_.AdjustForAppend(oldEnd, lines_.NewLineBreak()); }
+
 void TEditorModel::LinesReset() {
     ++textVersion_;
     undo_.Clear();

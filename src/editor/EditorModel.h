@@ -123,6 +123,7 @@ private:
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
+    void TextAppended(TTextPos oldEnd) override;
     void ExternalChange();
 
     TTextLines lines_;

@@ -49,6 +49,10 @@ TEditorPage::TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMe
     SetUpEditor(*Editor, highlighter_.get(), popupMenu);
     setFocusProxy(Editor);
 
+    savedVersion_ = Editor->Model().TextVersion();
+    // Before the editor hears of the same change, so that its report finds the page up to date.
+    Editor->Lines().AddListener(this);
+
     // Last, so that none of the settings above is reported.
     Editor->OnStatusChange = [this](TCodeEditor& sender, TStatusChanges changes) { EditorStatusChange(sender, changes); };
 }
@@ -56,6 +60,7 @@ TEditorPage::TEditorPage(QWidget* owner, IPageCommands& commands, QMenu* popupMe
 TEditorPage::~TEditorPage() {
     // The editor is a child and goes after the highlighter; it must not keep using it.
     Editor->OnStatusChange = nullptr;
+    Editor->Lines().RemoveListener(this);
     Editor->SetHighlighter(nullptr);
 }
 
@@ -71,7 +76,29 @@ QString TEditorPage::TabCaption() const {
 
 void TEditorPage::LoadFromFile(const QString& fileName) { Editor->Lines().LoadFromFile(LocalPath(fileName)); }
 
-void TEditorPage::SaveToFile(const QString& fileName) const { Editor->Lines().SaveToFile(LocalPath(fileName)); }
+void TEditorPage::SaveToFile(const QString& fileName) {
+    Editor->Lines().SaveToFile(LocalPath(fileName));
+    changedOutsideUndo_ = false;
+    savedVersion_ = Editor->Model().TextVersion();
+}
+
+void TEditorPage::MarkChangedOutsideUndo() {
+    changedOutsideUndo_ = true;
+    Modified = true;
+    if (IsActivePage()) UpdateUndoState();
+}
+
+bool TEditorPage::HasUnsavedText() const { return Modified && Editor->Model().TextVersion() != savedVersion_; }
+
+void TEditorPage::LinesReset() {
+    // Loaded text is the file's. The editor may have reported the change before this page heard
+    // of it, so the rules are applied again.
+    changedOutsideUndo_ = false;
+    savedVersion_ = Editor->Model().TextVersion();
+    if (IsActivePage()) UpdateUndoState();
+}
+
+void TEditorPage::TextAppended(TTextPos) { changedOutsideUndo_ = true; }
 
 QTabWidget* TEditorPage::PageControl() const {
     // A tab widget keeps its pages in a stack of its own.
@@ -93,8 +120,10 @@ void TEditorPage::EditorStatusChange(TCodeEditor&, TStatusChanges) {
 
 void TEditorPage::UpdateUndoState() {
     const int undoCount = Editor->UndoCount();
-    commands_.ApplyUndoRule(undoCount, !FileName.isEmpty());
-    Modified = undoCount > 0;
+    const bool hasFileName = !FileName.isEmpty();
+    commands_.ApplyUndoRule(undoCount, hasFileName);
+    if (undoCount == 0 && changedOutsideUndo_) commands_.ApplyUnsavedTextRule(hasFileName);
+    Modified = undoCount > 0 || changedOutsideUndo_;
     commands_.ApplyRedoRule(Editor->RedoCount());
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "EditorOptions.h"
+#include "TextLines.h"
 
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,7 +24,7 @@ class TCodeEditor;
 class TCustomHighlighter;
 class TRuleHighlighter;
 
-class TEditorPage : public QWidget {
+class TEditorPage : public QWidget, private ITextLinesListener {
     Q_OBJECT
 
 public:
@@ -48,9 +50,17 @@ public:
     // Replaces the editor's text by the file's lines; FileName, DisplayName and Modified stay.
     // Throws FileOpenError.
     void LoadFromFile(const QString& fileName);
-    // Writes the editor's text to a file atomically; throws FileCreateError and then leaves the
-    // file as it was.
-    void SaveToFile(const QString& fileName) const;
+    // Writes the editor's text to a file safely (see WriteFileAtomically); throws FileCreateError
+    // and then leaves the file as it was. Text that came without an undo step is saved from then on.
+    void SaveToFile(const QString& fileName);
+
+    // The text changed without an undo step (appended lines do that themselves; a restored
+    // recovery copy says so here): the page is modified until it is saved, whatever undo does.
+    void MarkChangedOutsideUndo();
+    bool ChangedOutsideUndo() const { return changedOutsideUndo_; }
+    // Whether the text has unsaved changes that a recovery copy should keep: the page is modified
+    // and its text changed since it was loaded or last saved.
+    bool HasUnsavedText() const;
 
     // The handler of the editor's OnStatusChange. A change reported while the page is not the
     // page control's active page (while it is built and loaded, before it has a tab) sets no
@@ -69,9 +79,18 @@ public:
 private:
     QTabWidget* PageControl() const;
 
+    // ITextLinesListener: appends and loads, which the undo list does not see.
+    void LineChanged(int) override {}
+    void LinesInserted(int, int) override {}
+    void LinesDeleted(int, int) override {}
+    void LinesReset() override;
+    void TextAppended(TTextPos oldEnd) override;
+
     IPageCommands& commands_;
     std::unique_ptr<TRuleHighlighter> highlighter_;
     QString displayName_;
+    bool changedOutsideUndo_ = false;
+    uint64_t savedVersion_ = 0;  // the editor's text version when it was last loaded or saved
 };
 
 } // namespace korvel

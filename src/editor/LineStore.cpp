@@ -1,6 +1,7 @@
 #include "LineStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace korvel {
@@ -12,14 +13,14 @@ size_t TLineStore::Locate(int line, int& inBlock) const {
         return 0;
     }
     if (line == count_) {
-        inBlock = blocks_.back().Count();
+        inBlock = blocks_.back()->Count();
         return blocks_.size() - 1;
     }
     size_t block = lastBlock_ < blocks_.size() ? lastBlock_ : 0;
-    const bool cached = firstLine_[block] <= line && line < firstLine_[block] + blocks_[block].Count();
+    const bool cached = firstLine_[block] <= line && line < firstLine_[block] + Block(block).Count();
     if (!cached) {
         if (block + 1 < blocks_.size() && firstLine_[block + 1] <= line &&
-            line < firstLine_[block + 1] + blocks_[block + 1].Count()) {
+            line < firstLine_[block + 1] + Block(block + 1).Count()) {
             ++block;
         } else {
             const auto it = std::upper_bound(firstLine_.begin(), firstLine_.end(), line);
@@ -33,23 +34,59 @@ size_t TLineStore::Locate(int line, int& inBlock) const {
 
 std::string_view TLineStore::Text(int line) const {
     int i = 0;
-    return blocks_[Locate(line, i)].Line(i);
+    return Block(Locate(line, i)).Line(i);
 }
 
 TLineBreak TLineStore::Break(int line) const {
     int i = 0;
-    return blocks_[Locate(line, i)].Breaks[static_cast<size_t>(i)];
+    return Block(Locate(line, i)).Breaks[static_cast<size_t>(i)];
 }
 
 TLineState TLineStore::State(int line) const {
     int i = 0;
-    return blocks_[Locate(line, i)].States[static_cast<size_t>(i)];
+    return Block(Locate(line, i)).States[static_cast<size_t>(i)];
+}
+
+TLineStore::TBlock& TLineStore::Writable(size_t block) {
+    std::shared_ptr<TBlock>& shared = blocks_[block];
+    if (shared.use_count() > 1) {
+        shared = std::make_shared<TBlock>(*shared);
+    } else {
+        // A snapshot that let go of the block on another thread has finished reading it.
+        std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *shared;
 }
 
 TLineStore::TBlock& TLineStore::Touch(size_t block) {
-    blocks_[block].CountValid = false;
-    return blocks_[block];
+    TBlock& writable = Writable(block);
+    writable.CountValid = false;
+    return writable;
 }
+
+void TLineStore::TBlock::AppendBytes(std::string& bytes) const {
+    for (int i = 0; i < Count(); ++i) {
+        bytes += Line(i);
+        bytes += LineBreakBytes(Breaks[static_cast<size_t>(i)]);
+    }
+}
+
+TLineStore::TSnapshot TLineStore::Snapshot() const {
+    TSnapshot snapshot;
+    snapshot.blocks_.assign(blocks_.begin(), blocks_.end());
+    return snapshot;
+}
+
+std::string TLineStore::TSnapshot::Bytes() const {
+    std::string bytes;
+    size_t size = 0;
+    for (const auto& block : blocks_) size += block->Text.size() + 2 * block->Breaks.size();
+    bytes.reserve(size);
+    for (const auto& block : blocks_) block->AppendBytes(bytes);
+    return bytes;
+}
+
+std::string TLineStore::Bytes() const { return Snapshot().Bytes(); }
 
 void TLineStore::SetText(int line, std::string_view text) {
     int i = 0;
@@ -67,12 +104,13 @@ void TLineStore::SetText(int line, std::string_view text) {
 
 void TLineStore::SetBreak(int line, TLineBreak lineBreak) {
     int i = 0;
-    blocks_[Locate(line, i)].Breaks[static_cast<size_t>(i)] = lineBreak;
+    const size_t b = Locate(line, i);
+    Writable(b).Breaks[static_cast<size_t>(i)] = lineBreak;
 }
 
 void TLineStore::SetState(int line, TLineState state) {
     int i = 0;
-    blocks_[Locate(line, i)].States[static_cast<size_t>(i)] = state;
+    blocks_[Locate(line, i)]->States[static_cast<size_t>(i)] = state;
 }
 
 void TLineStore::Insert(int at, const std::vector<std::string_view>& texts, const std::vector<TLineBreak>& breaks,
@@ -80,7 +118,7 @@ void TLineStore::Insert(int at, const std::vector<std::string_view>& texts, cons
     assert(texts.size() == breaks.size());
     if (texts.empty()) return;
     if (blocks_.empty()) {
-        blocks_.emplace_back();
+        blocks_.push_back(std::make_shared<TBlock>());
         firstLine_.push_back(0);
     }
     int i = 0;
@@ -157,16 +195,17 @@ void TLineStore::Clear() {
 }
 
 void TLineStore::BuildAppend(std::string_view text, TLineBreak lineBreak, TLineState state) {
-    if (blocks_.empty() || blocks_.back().Count() >= TargetLinesPerBlock ||
-        (blocks_.back().Text.size() >= TargetBytesPerBlock && blocks_.back().Count() > 0)) {
-        if (!blocks_.empty()) blocks_.back().Text.shrink_to_fit();
-        blocks_.emplace_back();
-        blocks_.back().Ends.reserve(TargetLinesPerBlock);
-        blocks_.back().Breaks.reserve(TargetLinesPerBlock);
-        blocks_.back().States.reserve(TargetLinesPerBlock);
+    if (blocks_.empty() || Block(blocks_.size() - 1).Count() >= TargetLinesPerBlock ||
+        (Block(blocks_.size() - 1).Text.size() >= TargetBytesPerBlock && Block(blocks_.size() - 1).Count() > 0)) {
+        FinishBuild();
+        auto fresh = std::make_shared<TBlock>();
+        fresh->Ends.reserve(TargetLinesPerBlock);
+        fresh->Breaks.reserve(TargetLinesPerBlock);
+        fresh->States.reserve(TargetLinesPerBlock);
+        blocks_.push_back(std::move(fresh));
         firstLine_.push_back(count_);
     }
-    TBlock& block = blocks_.back();
+    TBlock& block = Writable(blocks_.size() - 1);
     block.Text += text;
     block.Ends.push_back(static_cast<uint32_t>(block.Text.size()));
     block.Breaks.push_back(lineBreak);
@@ -175,27 +214,26 @@ void TLineStore::BuildAppend(std::string_view text, TLineBreak lineBreak, TLineS
 }
 
 void TLineStore::FinishBuild() {
-    if (!blocks_.empty()) blocks_.back().Text.shrink_to_fit();
+    if (!blocks_.empty()) Writable(blocks_.size() - 1).Text.shrink_to_fit();
 }
 
 void TLineStore::RenumberFrom(size_t block) {
-    int first = block == 0 ? 0 : firstLine_[block - 1] + blocks_[block - 1].Count();
+    int first = block == 0 ? 0 : firstLine_[block - 1] + Block(block - 1).Count();
     for (size_t b = block; b < blocks_.size(); ++b) {
         firstLine_[b] = first;
-        first += blocks_[b].Count();
+        first += Block(b).Count();
     }
 }
 
 void TLineStore::SplitIfLarge(size_t block) {
-    const TBlock& original = blocks_[block];
-    if (original.Count() <= MaxLinesPerBlock && (original.Text.size() <= MaxBytesPerBlock || original.Count() == 1)) {
+    const TBlock& source = Block(block);
+    if (source.Count() <= MaxLinesPerBlock && (source.Text.size() <= MaxBytesPerBlock || source.Count() == 1)) {
         return;
     }
-    TBlock source = std::move(blocks_[block]);
-    std::vector<TBlock> pieces;
+    std::vector<std::shared_ptr<TBlock>> pieces;
     int line = 0;
     while (line < source.Count()) {
-        TBlock piece;
+        auto piece = std::make_shared<TBlock>();
         const uint32_t base = source.Start(line);
         int end = line;
         while (end < source.Count() && end - line < TargetLinesPerBlock &&
@@ -203,12 +241,12 @@ void TLineStore::SplitIfLarge(size_t block) {
             ++end;
         }
         const uint32_t last = source.Ends[static_cast<size_t>(end - 1)];
-        piece.Text.assign(source.Text, base, last - base);
-        for (int j = line; j < end; ++j) piece.Ends.push_back(source.Ends[static_cast<size_t>(j)] - base);
+        piece->Text.assign(source.Text, base, last - base);
+        for (int j = line; j < end; ++j) piece->Ends.push_back(source.Ends[static_cast<size_t>(j)] - base);
         const auto from = static_cast<std::ptrdiff_t>(line);
         const auto to = static_cast<std::ptrdiff_t>(end);
-        piece.Breaks.assign(source.Breaks.begin() + from, source.Breaks.begin() + to);
-        piece.States.assign(source.States.begin() + from, source.States.begin() + to);
+        piece->Breaks.assign(source.Breaks.begin() + from, source.Breaks.begin() + to);
+        piece->States.assign(source.States.begin() + from, source.States.begin() + to);
         pieces.push_back(std::move(piece));
         line = end;
     }
@@ -222,18 +260,17 @@ void TLineStore::SplitIfLarge(size_t block) {
 void TLineStore::MergeIfSmall(size_t block) {
     // Many deletions would otherwise leave a long tail of nearly empty blocks.
     if (block + 1 >= blocks_.size()) return;
-    TBlock& first = blocks_[block];
-    TBlock& second = blocks_[block + 1];
-    if (first.Count() + second.Count() > TargetLinesPerBlock ||
-        first.Text.size() + second.Text.size() > TargetBytesPerBlock) {
+    const TBlock& second = Block(block + 1);
+    if (Block(block).Count() + second.Count() > TargetLinesPerBlock ||
+        Block(block).Text.size() + second.Text.size() > TargetBytesPerBlock) {
         return;
     }
+    TBlock& first = Touch(block);
     const auto base = static_cast<uint32_t>(first.Text.size());
     first.Text += second.Text;
     for (uint32_t end : second.Ends) first.Ends.push_back(end + base);
     first.Breaks.insert(first.Breaks.end(), second.Breaks.begin(), second.Breaks.end());
     first.States.insert(first.States.end(), second.States.begin(), second.States.end());
-    first.CountValid = false;
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1);
     firstLine_.erase(firstLine_.begin() + static_cast<std::ptrdiff_t>(block) + 1);
 }

@@ -2,12 +2,14 @@
 // blocks of a few hundred, each block holding its lines' bytes back to back. An edit touches one
 // block and the table of block starts, so inserting a line at the top of a huge document costs
 // about as much as anywhere else, and a line takes its bytes plus 13 bytes of bookkeeping.
+// Blocks are shared with snapshots of the text and copied before a change while one is held.
 #pragma once
 
 #include "CustomHighlighter.h"
 #include "TextPosition.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,29 @@
 namespace korvel {
 
 class TLineStore {
+    struct TBlock;
+
 public:
+    // The text (bytes and line breaks) as it was when the snapshot was taken, sharing the store's
+    // blocks: taking one costs a pointer per block, and it may be read on another thread while
+    // the store goes on changing on its own.
+    class TSnapshot {
+    public:
+        // The lines joined by their line breaks, as the text is saved.
+        std::string Bytes() const;
+
+    private:
+        friend class TLineStore;
+        std::vector<std::shared_ptr<const TBlock>> blocks_;
+    };
+
     TLineStore() = default;
+    TLineStore(const TLineStore&) = delete;
+    TLineStore& operator=(const TLineStore&) = delete;
+
+    TSnapshot Snapshot() const;
+    // The lines joined by their line breaks, as the text is saved.
+    std::string Bytes() const;
 
     int Count() const { return count_; }
     // Valid until the next change of the store.
@@ -49,10 +72,13 @@ public:
     int LineAtUtf16(int64_t offset, TMeasure measure, TTextCount& before) const;
     // Forgets the cached counts, for when the measure itself changes.
     void InvalidateCounts() const {
-        for (const TBlock& block : blocks_) block.CountValid = false;
+        for (const auto& block : blocks_) block->CountValid = false;
     }
 
 private:
+    // A block's lines. Text, Ends and Breaks are shared with snapshots and change only in a block
+    // the store alone holds (see Writable); States and the cached count are the store's own and
+    // change in place, since no snapshot reads them.
     struct TBlock {
         std::string Text;
         std::vector<uint32_t> Ends;
@@ -76,6 +102,7 @@ private:
         std::string_view Line(int i) const {
             return std::string_view(Text).substr(Start(i), Ends[static_cast<size_t>(i)] - Start(i));
         }
+        void AppendBytes(std::string& bytes) const;
     };
 
     static constexpr int MaxLinesPerBlock = 512;
@@ -89,9 +116,13 @@ private:
     void RenumberFrom(size_t block);
     void SplitIfLarge(size_t block);
     void MergeIfSmall(size_t block);
+    // The block, for a change of its lines: a copy of its own first when a snapshot shares it.
+    TBlock& Writable(size_t block);
+    // Writable, and its cached counts forgotten.
     TBlock& Touch(size_t block);
+    const TBlock& Block(size_t block) const { return *blocks_[block]; }
 
-    std::vector<TBlock> blocks_;
+    std::vector<std::shared_ptr<TBlock>> blocks_;
     std::vector<int> firstLine_;  // first line of each block
     int count_ = 0;
     mutable size_t lastBlock_ = 0;  // where the last lookup landed; reading is mostly sequential
@@ -102,9 +133,9 @@ TTextCount TLineStore::CountBefore(int line, TMeasure measure) const {
     int inBlock = 0;
     const size_t target = Locate(line, inBlock);
     TTextCount count;
-    for (size_t b = 0; b < target; ++b) count += blocks_[b].Count(measure);
+    for (size_t b = 0; b < target; ++b) count += Block(b).Count(measure);
     if (target < blocks_.size()) {
-        for (int i = 0; i < inBlock; ++i) count += measure(blocks_[target].Line(i));
+        for (int i = 0; i < inBlock; ++i) count += measure(Block(target).Line(i));
     }
     return count;
 }
@@ -113,7 +144,7 @@ template <typename TMeasure>
 int TLineStore::LineAtUtf16(int64_t offset, TMeasure measure, TTextCount& before) const {
     before = {};
     for (size_t b = 0; b < blocks_.size(); ++b) {
-        const TBlock& block = blocks_[b];
+        const TBlock& block = Block(b);
         const TTextCount& blockCount = block.Count(measure);
         const bool lastBlock = b + 1 == blocks_.size();
         if (!lastBlock && before.Utf16Units + blockCount.Utf16Units <= offset) {

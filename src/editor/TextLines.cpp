@@ -38,15 +38,6 @@ void TTextLines::RemoveListener(ITextLinesListener* listener) {
     listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-std::string TTextLines::Text() const {
-    std::string bytes;
-    for (int i = 0; i < Count(); ++i) {
-        bytes += Line(i);
-        bytes += LineBreakBytes(BreakAfter(i));
-    }
-    return bytes;
-}
-
 void TTextLines::LoadFromFile(const std::string& path) {
     const std::string bytes = ReadFileBytes(path);
     // Lines and columns are 32-bit throughout, as the highlighter's interface is.
@@ -112,6 +103,7 @@ void TTextLines::AppendLines(const std::vector<std::string>& lines) {
     }
     added.Breaks.assign(added.Lines.size(), newLineBreak_);
 
+    const TTextPos oldEnd = EndPos();
     int at = Count() - 1;
     std::vector<std::string_view> texts(added.Lines.begin(), added.Lines.end());
     if (!Line(at).empty()) {
@@ -123,6 +115,7 @@ void TTextLines::AppendLines(const std::vector<std::string>& lines) {
     }
     store_.Insert(at, texts, added.Breaks, InsertedLineMarker());
     const int count = static_cast<int>(texts.size());
+    Notify([&](ITextLinesListener& l) { l.TextAppended(oldEnd); });
     Notify([&](ITextLinesListener& l) { l.LinesInserted(at, count); });
 }
 

@@ -23,6 +23,9 @@ public:
     virtual void LinesDeleted(int line, int count) = 0;
     // All text was replaced (load, clear).
     virtual void LinesReset() = 0;
+    // Whole lines were appended after the text's end, which was at `oldEnd`: an append, not an
+    // edit, and the text before `oldEnd` is as it was. Told before LinesInserted of those lines.
+    virtual void TextAppended(TTextPos /*oldEnd*/) {}
 
 protected:
     ~ITextLinesListener() = default;
@@ -51,7 +54,9 @@ public:
         store_.InvalidateCounts();
     }
     // The whole text as it is saved.
-    std::string Text() const;
+    std::string Text() const { return store_.Bytes(); }
+    // The text as it is now, to be read on another thread while this one goes on changing.
+    TLineStore::TSnapshot Snapshot() const { return store_.Snapshot(); }
     TTextPos EndPos() const { return {Count() - 1, static_cast<int>(Line(Count() - 1).size())}; }
 
     // Replaces all text by the file's lines (a line ends at CR LF, LF or CR). Throws

@@ -44,6 +44,11 @@ public:
     // The next Record starts a step of its own (after undo, redo, or a change made elsewhere).
     void BreakGroup() { groupBroken_ = true; }
     void Clear();
+    // Whole lines were appended at `end`, the end of the current text, a `lineBreak` ending its last
+    // line first when that line was not empty. The append is no step: every text the lists lead
+    // back or forward to gets the same lines, so that undo and redo still take back and redo
+    // exactly their own edits, and never split or join the appended lines.
+    void AdjustForAppend(TTextPos end, TLineBreak lineBreak);
 
     TUndoStep TakeUndo();
     TUndoStep TakeRedo();

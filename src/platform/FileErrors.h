@@ -18,6 +18,7 @@ public:
 class FileCreateError : public std::runtime_error {
 public:
     FileCreateError(const std::string& path, int errorNumber);
+    FileCreateError(const std::string& path, const std::string& reason);
 };
 
 // The system's reason for an errno value, as one sentence without a trailing newline.

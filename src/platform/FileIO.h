@@ -12,11 +12,15 @@ bool FileExists(const std::string& path);
 // The file's bytes, exactly. Throws FileOpenError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& path);
 
-// Replaces the file's contents with `bytes` so that, whatever happens, the file on disk holds
-// either its old or its new contents: the bytes go to a temporary file beside it, which is
-// flushed and then renamed over it. A symbolic link is followed, so the link stays a link.
-// An existing file keeps its permission bits. Throws FileCreateError on any failure, leaving
-// the old file untouched.
+// Replaces the file's contents with `bytes` so that a failure leaves the old contents on disk.
+// Usually the bytes go to a temporary file beside it (a short name, so that names near the length
+// limit work), which is flushed and renamed over it. A file that cannot be replaced that way is
+// written in place: when its folder takes no new file, when it has other hard links (they stay
+// linked), or when the new file could not get its owner and group. In place, a copy of the old
+// contents is kept in the user's state folder until the write is done, and written back after a
+// failure. A symbolic link is followed, so the link stays a link. Permissions, owner and group
+// stay. A file the user may not write is refused, never replaced. Throws FileCreateError on any
+// failure; its message says where the old contents are kept when they could not be put back.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 } // namespace korvel

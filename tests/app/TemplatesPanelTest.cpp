@@ -87,16 +87,51 @@ private slots:
         QCOMPARE(lines.Count(), 14); // and the empty line after the last break
         for (int line = 10; line < lines.Count(); ++line) QVERIFY(lines.State(line) != InsertedLineMarker());
         QCOMPARE(page.Editor->UndoCount(), undoBefore);
-        QCOMPARE(page.Modified, editedBefore); // appending does not make the page modified
         QCOMPARE(M().Undo1->isEnabled(), editedBefore);
         QVERIFY(D().Errors.isEmpty());
 
-        // Undo takes back the edit, never the template.
+        // Undo takes back the edit, never the template, and the template stays unsaved.
         M().Undo1Click();
         M().Undo1Click();
         QCOMPARE(lines[0], std::string_view("\tnop\t; line 1"));
         QCOMPARE(lines[12], std::string_view("\tloop\tnext"));
+        QVERIFY(page.Modified);
+        QVERIFY(M().SaveAsToolBtn->isEnabled());
+    }
+
+    // Text added from the templates panel is the user's work: the page is modified until it is
+    // saved, and closing it asks first, though the append is no undo step.
+    void AppendedTemplateIsUnsavedUntilSaved() {
+        S().New();
+        TEditorPage& page = S().Active();
+        M().TemplatesList->setCurrentRow(0);
+        M().TemplatesAddMacroBtn->click();
+        QCOMPARE(page.Editor->UndoCount(), 0);
+        QVERIFY(page.Modified);
+        QVERIFY(M().SaveAsToolBtn->isEnabled());
+        QVERIFY(!M().SaveToolBtn->isEnabled()); // no file name yet
+        QVERIFY(!M().Undo1->isEnabled());
+
+        // Close, Close all and Exit each ask; Cancel keeps it.
+        M().Close1->trigger();
+        M().ToolButton6Click();
+        bool canClose = true;
+        M().FormCloseQuery(canClose);
+        QVERIFY(!canClose);
+        QCOMPARE(D().Questions, QStringList(3, QStringLiteral("File Untitled 1 unsaved, save it now?")));
+        QCOMPARE(S().Count(), 1);
+
+        // Saved as a file: Save is enabled, and once saved nothing is left to ask about.
+        D().SaveAnswers.push_back(S().PathOf("loop.asm"));
+        M().SaveAsToolBtn->click();
+        QVERIFY(M().SaveToolBtn->isEnabled());
+        page.Editor->SetCaretPos({1, 0});
         QVERIFY(!page.Modified);
+        QVERIFY(!M().SaveAsToolBtn->isEnabled());
+        QCOMPARE(S().Read("loop.asm"), LoopText);
+        M().Close1->trigger();
+        QCOMPARE(S().Count(), 0);
+        QCOMPARE(D().Questions.size(), 3);
     }
 
     void AddMacroAppendsToTheActiveDocumentOnly() {

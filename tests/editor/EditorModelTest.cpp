@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -242,6 +244,51 @@ TEST(EditorModelTest, AppendedAndLoadedTextStaysOutOfTheUndoList) {
     EXPECT_EQ(model.UndoCount(), 0);
     EXPECT_EQ(model.RedoCount(), 0);
     EXPECT_EQ(model.Caret(), (TTextPos{0, 0}));
+}
+
+// Appended lines (Add macro) are no edit: undo and redo before and after them must take back and
+// redo exactly the user's edits, and never join the appended lines to the user's text.
+TEST(EditorModelTest, UndoAndRedoAroundAppendedLinesTakeBackOnlyTheUsersEdits) {
+    using TStep = std::pair<std::function<void(TEditorModel&)>, const char*>;
+    const auto append = [](TEditorModel& m) { m.Lines().AppendLines({"start:", "mov ax, 1"}); };
+    const auto undo = [](TEditorModel& m) { m.Undo(); };
+    const auto redo = [](TEditorModel& m) { m.Redo(); };
+    const struct {
+        const char* Name;
+        std::vector<TStep> Steps;
+    } cases[] = {
+        {"code, Enter, Add macro, then undo and redo everything",
+         {{[](TEditorModel& m) { Type(m, U"code"); m.NewLine(); }, "code\r\n"},
+          {append, "code\r\nstart:\r\nmov ax, 1\r\n"},
+          {undo, "code\r\nstart:\r\nmov ax, 1\r\n"},  // Enter taken back; the lines stay whole
+          {undo, "start:\r\nmov ax, 1\r\n"},
+          {redo, "code\r\nstart:\r\nmov ax, 1\r\n"},
+          {redo, "code\r\nstart:\r\nmov ax, 1\r\n"},
+          {[](TEditorModel& m) { Type(m, U"x"); }, "code\r\nxstart:\r\nmov ax, 1\r\n"},
+          {undo, "code\r\nstart:\r\nmov ax, 1\r\n"}}},
+        {"appended while steps wait to be redone",
+         {{[](TEditorModel& m) { Type(m, U"ab"); m.NewLine(); Type(m, U"cd"); m.Undo(); m.Undo(); }, "ab"},
+          {append, "ab\r\nstart:\r\nmov ax, 1\r\n"},
+          {redo, "ab\r\nstart:\r\nmov ax, 1\r\n"},
+          {redo, "ab\r\ncd\r\nstart:\r\nmov ax, 1\r\n"},
+          {undo, "ab\r\nstart:\r\nmov ax, 1\r\n"},
+          {undo, "ab\r\nstart:\r\nmov ax, 1\r\n"},
+          {undo, "start:\r\nmov ax, 1\r\n"}}},
+        {"a deleted last line break, then two appends",
+         {{[](TEditorModel& m) { m.Lines().LoadFromBytes("a\nb\n"); m.SetCaret({2, 0}, false); m.Backspace(); }, "a\nb"},
+          {append, "a\nb\nstart:\nmov ax, 1\n"},
+          {append, "a\nb\nstart:\nmov ax, 1\nstart:\nmov ax, 1\n"},
+          {undo, "a\nb\nstart:\nmov ax, 1\nstart:\nmov ax, 1\n"},
+          {redo, "a\nb\nstart:\nmov ax, 1\nstart:\nmov ax, 1\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TEditorModel model;
+        for (size_t step = 0; step < c.Steps.size(); ++step) {
+            c.Steps[step].first(model);
+            EXPECT_EQ(model.Lines().Text(), c.Steps[step].second) << "after step " << step;
+        }
+    }
 }
 
 TEST(EditorModelTest, UndoAfterTheTextChangedElsewhereNeverReachesOutsideTheText) {

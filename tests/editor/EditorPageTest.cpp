@@ -34,6 +34,9 @@ public:
     void ApplyUndoRule(int undoCount, bool hasFileName) override {
         Calls << QStringLiteral("undo %1%2").arg(undoCount).arg(hasFileName ? " with file" : "");
     }
+    void ApplyUnsavedTextRule(bool hasFileName) override {
+        Calls << QStringLiteral("unsaved text%1").arg(hasFileName ? " with file" : "");
+    }
     void ApplyRedoRule(int redoCount) override { Calls << QStringLiteral("redo %1").arg(redoCount); }
     void ApplySelectionRule(int selectionLength) override { Calls << QStringLiteral("selection %1").arg(selectionLength); }
 };
@@ -219,6 +222,37 @@ private slots:
         a.Modified = false;
         a.Editor->SetCaretPos({0, 0});
         QVERIFY(a.Modified);
+    }
+
+    // Appended lines record no undo step, yet they are unsaved text: the page stays modified, with
+    // Save as (and Save, given a file name) enabled, until it is saved.
+    void AppendedTextKeepsThePageModifiedUntilItIsSaved() {
+        const auto pages = MakeTwoPages();
+        TEditorPage& a = *pages->A;
+        a.FileName = Path("saved.asm");
+        a.Editor->Lines().AppendLines({"mov ax, 1"});
+        QCOMPARE(commands_.Calls,
+                 (QStringList{"undo 0 with file", "unsaved text with file", "redo 0", "selection 0"}));
+        QVERIFY(a.Modified);
+        QVERIFY(a.HasUnsavedText());
+
+        QTest::keyClick(a.Editor, Qt::Key_X);
+        a.Editor->Undo();
+        QCOMPARE(a.Editor->UndoCount(), 0);
+        QVERIFY(a.Modified); // undoing the typing leaves the appended text unsaved
+
+        a.SaveToFile(a.FileName);
+        commands_.Calls.clear();
+        a.Editor->SetCaretPos({1, 0});
+        QCOMPARE(commands_.Calls, (QStringList{"undo 0 with file", "redo 1", "selection 0"}));
+        QVERIFY(!a.Modified);
+        QVERIFY(!a.HasUnsavedText());
+
+        // Loaded text is the file's, whatever was appended before.
+        a.Editor->Lines().AppendLines({"more"});
+        QVERIFY(a.Modified);
+        a.Editor->Lines().LoadFromBytes("fresh");
+        QVERIFY(!a.Modified);
     }
 
     void PageThatIsNotActiveSetsNothing() {

@@ -51,11 +51,6 @@ TEST_F(FileIOTest, FifosAndDevicesAreRefusedInsteadOfBlocking) {
 TEST_F(FileIOTest, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     const std::string path = PathOf("keep.asm");
     WriteFileAtomically(path, "old contents");
-    if (::geteuid() != 0) {
-        ::chmod(dir_.c_str(), 0555); // no new files in the folder: the write must fail
-        EXPECT_THROW(WriteFileAtomically(path, "new"), FileCreateError);
-        ::chmod(dir_.c_str(), 0755);
-    }
     EXPECT_THROW(WriteFileAtomically(dir_.string(), "x"), FileCreateError); // a folder
     EXPECT_THROW(WriteFileAtomically(PathOf("no/such/dir/f.asm"), "x"), FileCreateError);
     EXPECT_THROW(WriteFileAtomically("", "x"), FileCreateError);

@@ -210,8 +210,9 @@ TEST_F(TemplatesTest, AppendedTemplateFollowsTheDocumentAndIsNoUndoStep) {
     const Case cases[] = {
         {"last line without a break", tenLines, tenLines + "\n" + appended},
         {"last line ended by a break", tenLines + "\n", tenLines + "\n" + appended},
-        // The typed character made the one line non-empty; undone, it leaves that line empty.
-        {"empty document: the breaks of a new text", "", "\r\n\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n"},
+        // The typed character made the one line non-empty, so the template followed a line break;
+        // undoing it takes back only the character: no empty line is left before the template.
+        {"empty document: the breaks of a new text", "", "\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n"},
         {"CR LF document", "a\r\nb", "a\r\nb\r\n\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n"},
     };
     for (const Case& c : cases) {
