@@ -6,8 +6,8 @@
 namespace korvel {
 
 TKorvelApplication::TKorvelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // No application display name: Qt would append it to the title of every window ("Run — Korvel").
     setApplicationName(QStringLiteral("korvel"));
-    setApplicationDisplayName(QStringLiteral("Korvel"));
     setDesktopFileName(QLatin1String(ProgramIconName));
     setWindowIcon(ProgramIcon());
 }

@@ -2,6 +2,7 @@
 #include "KorvelApplication.h"
 #include "MainForm.h"
 #include "QtPlatformDialogs.h"
+#include "RecoveryKeeper.h"
 #include "Startup.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     application.SetDialogs(&dialogs);
     korvel::TApplicationWindows windows = korvel::StartUp(dialogs, {});
     windows.mainForm->show();
+    korvel::TRecoveryKeeper recovery(*windows.mainForm);
+    recovery.OfferLeftovers();
     const int result = application.exec();
     application.SetDialogs(nullptr);
     return result;

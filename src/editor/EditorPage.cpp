@@ -88,7 +88,9 @@ void TEditorPage::MarkChangedOutsideUndo() {
     if (IsActivePage()) UpdateUndoState();
 }
 
-bool TEditorPage::HasUnsavedText() const { return Modified && Editor->Model().TextVersion() != savedVersion_; }
+bool TEditorPage::HasUnsavedText() const {
+    return Modified && (changedOutsideUndo_ || Editor->Model().TextVersion() != savedVersion_);
+}
 
 void TEditorPage::LinesReset() {
     // Loaded text is the file's. The editor may have reported the change before this page heard

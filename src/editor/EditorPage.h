@@ -58,8 +58,8 @@ public:
     // recovery copy says so here): the page is modified until it is saved, whatever undo does.
     void MarkChangedOutsideUndo();
     bool ChangedOutsideUndo() const { return changedOutsideUndo_; }
-    // Whether the text has unsaved changes that a recovery copy should keep: the page is modified
-    // and its text changed since it was loaded or last saved.
+    // Whether the text has unsaved changes that a recovery copy should keep: the page is modified,
+    // and its text changed since it was loaded or last saved, or came without an undo step.
     bool HasUnsavedText() const;
 
     // The handler of the editor's OnStatusChange. A change reported while the page is not the

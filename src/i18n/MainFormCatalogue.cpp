@@ -1,4 +1,5 @@
 #include "Catalogues.h"
+#include "RecoveryStrings.h"
 
 #include <utility>
 
@@ -118,6 +119,7 @@ TCatalogue MainFormCatalogue() {
 
     std::vector<TStringTableEntry> strings;
     strings.push_back({"ABOUT_STR", {"Only for developers!", "Только для разработчиков!"}});
+    AddRecoveryStrings(strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

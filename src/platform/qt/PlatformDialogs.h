@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,15 @@ struct TFileDialogRequest {
 
 enum class TQuestionAnswer { Yes, No, Cancel };
 
+// A question whose buttons say what they do.
+struct TChoiceRequest {
+    QString Title;
+    QString Text;
+    QStringList Choices;  // the buttons' captions, in order
+    int Default = 0;      // the button Enter presses
+    int Escape = 0;       // the answer when the box is closed without a button
+};
+
 class IPlatformDialogs {
 public:
     virtual ~IPlatformDialogs() = default;
@@ -35,6 +45,9 @@ public:
     virtual TQuestionAnswer AskYesNoCancel(QWidget* parent, const QString& text) = 0;
 
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
+
+    // A question icon, the request's text and buttons; the index of the chosen button.
+    virtual int AskChoice(QWidget* parent, const TChoiceRequest& request) = 0;
 
     // A message with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;

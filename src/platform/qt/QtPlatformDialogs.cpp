@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace korvel {
 
 namespace {
 
-QString MessageBoxCaption() { return QApplication::applicationDisplayName(); }
+// The program's name, as on the main window.
+QString MessageBoxCaption() { return QStringLiteral("Korvel"); }
 
 std::optional<QString> RunFileDialog(QWidget* parent, const TFileDialogRequest& request, QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, request.Title, request.InitialDir);
@@ -50,6 +52,19 @@ void TQtPlatformDialogs::ShowError(QWidget* parent, const QString& message) {
     QMessageBox box(QMessageBox::Critical, MessageBoxCaption(), message, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+int TQtPlatformDialogs::AskChoice(QWidget* parent, const TChoiceRequest& request) {
+    QMessageBox box(QMessageBox::Question, request.Title, request.Text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : request.Choices) buttons << box.addButton(choice, QMessageBox::ActionRole);
+    if (buttons.isEmpty()) return request.Escape;
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.value(request.Default, buttons.front())));
+    box.setEscapeButton(buttons.value(request.Escape, buttons.front()));
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? request.Escape : static_cast<int>(chosen);
 }
 
 void TQtPlatformDialogs::ShowMessage(QWidget* parent, const QString& text) {

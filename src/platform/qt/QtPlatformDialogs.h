@@ -13,6 +13,7 @@ public:
     std::optional<QString> ChooseFileToSave(QWidget* parent, const TFileDialogRequest& request) override;
     TQuestionAnswer AskYesNoCancel(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& message) override;
+    int AskChoice(QWidget* parent, const TChoiceRequest& request) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void Beep() override;
 };

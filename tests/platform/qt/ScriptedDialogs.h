@@ -29,6 +29,13 @@ public:
         return answer;
     }
     void ShowError(QWidget*, const QString& message) override { Errors.push_back(message); }
+    int AskChoice(QWidget*, const TChoiceRequest& request) override {
+        ChoiceRequests.push_back(request);
+        if (ChoiceAnswers.empty()) return request.Escape;
+        const int answer = ChoiceAnswers.front();
+        ChoiceAnswers.pop_front();
+        return answer;
+    }
     void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
     void Beep() override { ++Beeps; }
 
@@ -36,11 +43,13 @@ public:
     std::deque<std::optional<QString>> OpenAnswers;
     std::deque<std::optional<QString>> SaveAnswers;
     std::deque<TQuestionAnswer> QuestionAnswers;
+    std::deque<int> ChoiceAnswers;  // indexes of the buttons; the escape answer when run out
 
     // What was asked and shown.
     std::vector<TFileDialogRequest> OpenRequests;
     std::vector<TFileDialogRequest> SaveRequests;
     QStringList Questions;
+    std::vector<TChoiceRequest> ChoiceRequests;
     QStringList Errors;
     QStringList Messages;
     int Beeps = 0;

@@ -1,0 +1,135 @@
+#include "RecoveryKeeper.h"
+
+#include "CodeEditor.h"
+#include "EditorPage.h"
+#include "FileErrors.h"
+#include "FileIO.h"
+#include "MainForm.h"
+#include "QtText.h"
+#include "TextCodec.h"
+#include "Translator.h"
+
+#include <QFile>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace korvel {
+
+TRecoveryKeeper::TRecoveryKeeper(TmainForm& form, std::string root, TRecoveryTiming timing)
+    : form_(form), root_(std::move(root)), timing_(timing) {
+    timer_ = new QTimer(this);
+    timer_->setInterval(timing_.Poll);
+    connect(timer_, &QTimer::timeout, this, [this] { Check(); });
+    timer_->start();
+}
+
+TRecoveryKeeper::~TRecoveryKeeper() {
+    timer_->stop();
+    worker_.WaitIdle();
+    if (!folder_) return;
+    for (const std::string& copy : folder_->Copies()) ::unlink(copy.c_str());
+    folder_->RemoveIfEmpty();
+}
+
+std::string TRecoveryKeeper::Folder() const { return folder_ ? folder_->Path() : std::string(); }
+
+QString TRecoveryKeeper::Text(const char* key) const { return form_.Translator->LookupString(key); }
+
+void TRecoveryKeeper::Flush() { worker_.WaitIdle(); }
+
+TRecoveryKeeper::TTracked& TRecoveryKeeper::Track(TEditorPage& page) {
+    const auto found = tracked_.find(&page);
+    if (found != tracked_.end()) return found->second;
+    TTracked& tracked = tracked_[&page];
+    tracked.CopyName = std::to_string(nextCopy_++) + std::string(RecoveryCopyExtension);
+    tracked.SeenVersion = page.Editor->Model().TextVersion();
+    tracked.LastChange = TClock::now();
+    // A closed document's copy goes at once; the page is only a key here by then.
+    connect(&page, &QObject::destroyed, this, [this, key = &page] {
+        const auto gone = tracked_.find(key);
+        if (gone == tracked_.end()) return;
+        Remove(gone->second);
+        tracked_.erase(gone);
+    });
+    return tracked;
+}
+
+void TRecoveryKeeper::Check() {
+    if (checking_) return;  // an error box shown from here runs the event loop
+    checking_ = true;
+    const TClock::time_point now = TClock::now();
+    for (int index = 0; index < form_.PageControl->count(); ++index) {
+        TEditorPage* page = form_.Page(index);
+        if (page == nullptr) continue;
+        TTracked& tracked = Track(*page);
+        const uint64_t version = page->Editor->Model().TextVersion();
+        if (version != tracked.SeenVersion) {
+            tracked.SeenVersion = version;
+            tracked.LastChange = now;
+        }
+        if (!page->HasUnsavedText()) {
+            Remove(tracked);
+            tracked.Waiting = false;
+            continue;
+        }
+        if (tracked.HasCopy && tracked.WrittenVersion == version) continue;
+        if (!tracked.Waiting) {
+            tracked.Waiting = true;
+            tracked.FirstWaiting = now;
+        }
+        if (now - tracked.LastChange >= timing_.Quiet || now - tracked.FirstWaiting >= timing_.Longest) {
+            Write(*page, tracked);
+        }
+    }
+    checking_ = false;
+}
+
+bool TRecoveryKeeper::EnsureFolder() {
+    if (folder_) return true;
+    try {
+        folder_ = TRecoveryFolder::Create(root_);
+        return true;
+    } catch (const FileCreateError& error) {
+        WriteFailed(TextFromBytes(error.what()));
+        return false;
+    }
+}
+
+void TRecoveryKeeper::Write(TEditorPage& page, TTracked& tracked) {
+    if (!EnsureFolder()) return;
+    TRecoveryCopy copy;
+    copy.DisplayName = page.DisplayName().toStdString();
+    copy.FileName = QFile::encodeName(page.FileName).toStdString();
+    copy.EncodingName = std::string(EncodingName(page.Editor->Lines().Encoding()));
+    const std::string path = folder_->PathOf(tracked.CopyName);
+    worker_.Post([this, path, copy = std::move(copy), text = page.Editor->Lines().Snapshot()]() mutable {
+        try {
+            copy.Bytes = text.Bytes();
+            WriteFileAtomically(path, FormatRecoveryCopy(copy));
+            QMetaObject::invokeMethod(this, [this] { failureShown_ = false; }, Qt::QueuedConnection);
+        } catch (const std::exception& error) {
+            const QString reason = TextFromBytes(error.what());
+            QMetaObject::invokeMethod(this, [this, reason] { WriteFailed(reason); }, Qt::QueuedConnection);
+        }
+    });
+    tracked.HasCopy = true;
+    tracked.WrittenVersion = tracked.SeenVersion;
+    tracked.Waiting = false;
+}
+
+void TRecoveryKeeper::Remove(TTracked& tracked) {
+    if (!tracked.HasCopy || !folder_) return;
+    worker_.Post([path = folder_->PathOf(tracked.CopyName)] { ::unlink(path.c_str()); });
+    tracked.HasCopy = false;
+}
+
+void TRecoveryKeeper::WriteFailed(const QString& reason) {
+    if (failureShown_) return;
+    failureShown_ = true;
+    form_.Dialogs().ShowError(&form_, Text("RECOVERY_WRITE_FAILED").arg(reason));
+}
+
+} // namespace korvel

@@ -1,0 +1,131 @@
+// At start: what earlier runs left in their recovery folders, offered to the user; restored
+// copies open as unsaved documents with the names they had.
+#include "RecoveryKeeper.h"
+
+#include "CodeEditor.h"
+#include "EditorPage.h"
+#include "EventGuard.h"
+#include "FileErrors.h"
+#include "FileIO.h"
+#include "MainForm.h"
+#include "QtText.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace korvel {
+
+namespace {
+
+// The buttons of the question, in order.
+enum TRecoveryChoice { ChoiceRestore, ChoiceDiscard, ChoiceLater };
+
+QString ListEntry(const TRecoveryCopy& copy) {
+    QString entry = QString::fromStdString(copy.DisplayName);
+    if (!copy.FileName.empty()) entry += QStringLiteral(" (") + QFile::decodeName(copy.FileName.c_str()) + QLatin1Char(')');
+    return entry;
+}
+
+} // namespace
+
+QString TRecoveryKeeper::DamagedText(TRecoveryDamage damage) const {
+    switch (damage) {
+    case TRecoveryDamage::NotACopy: return Text("RECOVERY_NOT_A_COPY");
+    case TRecoveryDamage::WrongLength: return Text("RECOVERY_WRONG_LENGTH");
+    case TRecoveryDamage::WrongChecksum: return Text("RECOVERY_WRONG_CHECKSUM");
+    case TRecoveryDamage::UnknownEncoding: return Text("RECOVERY_UNKNOWN_ENCODING");
+    }
+    return {};
+}
+
+void TRecoveryKeeper::OfferLeftovers() {
+    // Locked now: another Korvel starting at the same time passes these folders by.
+    const std::vector<std::unique_ptr<TRecoveryFolder>> folders = TRecoveryFolder::TakeLeftovers(root_);
+    std::vector<TLeftover> leftovers;
+    QStringList damaged;
+    for (const auto& folder : folders) {
+        for (const std::string& path : folder->Copies()) {
+            QString reason;
+            try {
+                leftovers.push_back({path, ParseRecoveryCopy(ReadFileBytes(path))});
+                continue;
+            } catch (const TRecoveryCopyDamaged& error) {
+                reason = DamagedText(error.Damage());
+            } catch (const FileOpenError& error) {
+                reason = TextFromBytes(error.what());
+            }
+            const QString kept = QFile::decodeName(TRecoveryFolder::KeepDamaged(root_, path).c_str());
+            damaged << Text("RECOVERY_DAMAGED").arg(reason, kept);
+        }
+    }
+    if (!damaged.isEmpty()) form_.Dialogs().ShowError(&form_, damaged.join(QStringLiteral("\n\n")));
+
+    if (!leftovers.empty()) {
+        QStringList names;
+        for (const TLeftover& leftover : leftovers) names << ListEntry(leftover.Copy);
+        TChoiceRequest request;
+        request.Title = Text("RECOVERY_TITLE");
+        request.Text = Text("RECOVERY_QUESTION").arg(names.join(QLatin1Char('\n')));
+        request.Choices = {Text("RECOVERY_RESTORE"), Text("RECOVERY_DISCARD"), Text("RECOVERY_LATER")};
+        request.Default = ChoiceRestore;
+        request.Escape = ChoiceLater;
+        switch (form_.Dialogs().AskChoice(&form_, request)) {
+        case ChoiceRestore: Restore(leftovers); break;
+        case ChoiceDiscard:
+            for (const TLeftover& leftover : leftovers) ::unlink(leftover.Path.c_str());
+            break;
+        default: break;  // the copies stay for the next start
+        }
+    }
+    for (const auto& folder : folders) folder->RemoveIfEmpty();
+}
+
+void TRecoveryKeeper::Restore(const std::vector<TLeftover>& leftovers) {
+    int first = -1;
+    for (const TLeftover& leftover : leftovers) {
+        // A page that cannot be made (a rules file the reader rejects) keeps its copy for later.
+        RunGuarded(form_.Dialogs(), &form_, [&] {
+            TEditorPage& page = AddRestoredPage(leftover.Copy);
+            Adopt(page, leftover.Path);
+            if (first < 0) first = form_.PageControl->indexOf(&page);
+        });
+    }
+    if (first >= 0) form_.PageControl->setCurrentIndex(first);
+}
+
+TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy) {
+    // Made as New makes a page, then given the copy's names and text; a restored "Untitled N"
+    // keeps its number, and New goes on after the highest such number.
+    const int untitledBefore = form_.UntitledCount;
+    const int index = form_.AddPage(QString(), true);
+    const QString name = QString::fromStdString(copy.DisplayName);
+    static const QRegularExpression untitled(QStringLiteral("^Untitled (\\d+)$"));
+    const QRegularExpressionMatch match = untitled.match(name);
+    form_.UntitledCount = std::max(untitledBefore, copy.FileName.empty() && match.hasMatch() ? match.captured(1).toInt() : 0);
+
+    TEditorPage& page = *form_.Page(index);
+    page.SetDisplayName(name);
+    page.FileName = QFile::decodeName(copy.FileName.c_str());
+    form_.PageControl->setCurrentIndex(index);
+    TTextLines& lines = page.Editor->Lines();
+    lines.LoadFromBytes(copy.Bytes);
+    if (const std::optional<TTextEncoding> encoding = EncodingByName(copy.EncodingName)) lines.SetEncoding(*encoding);
+    page.MarkChangedOutsideUndo();
+    return page;
+}
+
+void TRecoveryKeeper::Adopt(TEditorPage& page, const std::string& path) {
+    // The copy is the page's text as it is: it moves into this run's folder as the page's copy.
+    if (!EnsureFolder()) return;
+    TTracked& tracked = Track(page);
+    if (::rename(path.c_str(), folder_->PathOf(tracked.CopyName).c_str()) != 0) return;
+    tracked.HasCopy = true;
+    tracked.WrittenVersion = tracked.SeenVersion = page.Editor->Model().TextVersion();
+}
+
+} // namespace korvel

@@ -1,0 +1,12 @@
+// The main window's texts about recovery copies of unsaved documents, for its string table.
+#pragma once
+
+#include "Catalogue.h"
+
+#include <vector>
+
+namespace korvel {
+
+void AddRecoveryStrings(std::vector<TStringTableEntry>& strings);
+
+} // namespace korvel

@@ -1,0 +1,140 @@
+// Recovery after a crash, end to end: the program types into a document, is killed (SIGKILL) once
+// its recovery copy is written, and the next start restores the document byte for byte. Two
+// programs running at once never take each other's copies.
+#include "FileIO.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run of the driver program with its standard output read through a pipe.
+class TDriver {
+public:
+    explicit TDriver(const std::vector<std::string>& arguments) {
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            static std::string program = KORVEL_RECOVERY_DRIVER;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = arguments;
+            for (std::string& argument : copies) argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        output_ = out[0];
+    }
+    ~TDriver() {
+        if (pid_ > 0) Kill();
+        ::close(output_);
+    }
+
+    // Reads until a line equal to `line`; false when the output ends first.
+    bool WaitFor(const std::string& line) {
+        for (;;) {
+            const size_t end = text_.find('\n', seen_);
+            if (end != std::string::npos) {
+                const bool found = text_.compare(seen_, end - seen_, line) == 0;
+                seen_ = end + 1;
+                if (found) return true;
+                continue;
+            }
+            if (!ReadMore()) return false;
+        }
+    }
+    // Everything it printed, once it has ended; its exit status in `status`.
+    std::string Finish(int& status) {
+        while (ReadMore()) {
+        }
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return text_;
+    }
+    void Kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+private:
+    bool ReadMore() {
+        char chunk[4096];
+        const ssize_t got = ::read(output_, chunk, sizeof chunk);
+        if (got <= 0) return false;
+        text_.append(chunk, static_cast<size_t>(got));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string text_;
+    size_t seen_ = 0;
+};
+
+std::vector<std::string> RunFolders(const std::string& root) {
+    std::vector<std::string> runs;
+    if (!fs::exists(root)) return runs;
+    for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().rfind("run-", 0) == 0) runs.push_back(entry.path().string());
+    }
+    return runs;
+}
+
+TEST(RecoveryEndToEndTest, AKilledProgramsUnsavedWorkIsRestoredAtTheNextStart) {
+    test::TemporaryFolder folder;
+    ::setenv("XDG_STATE_HOME", folder.PathOf("state").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string root = folder.PathOf("state/korvel/recovery");
+    // A Windows-1251 document (Cyrillic bytes that are no UTF-8) with mixed line breaks.
+    const std::string document = folder.PathOf("prog.asm");
+    WriteFileAtomically(document, "; \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0\r\n\tmov\tax, 1\n");
+    WriteFileAtomically(folder.PathOf("typed.txt"), "\tint\t21h ; \xD0\xBA\xD0\xBE\xD0\xBD\xD0\xB5\xD1\x86\n");
+
+    TDriver typing({"type", document, folder.PathOf("typed.txt"), folder.PathOf("expected.asm")});
+    ASSERT_TRUE(typing.WaitFor("ready"));
+    ASSERT_EQ(RunFolders(root).size(), 1u);
+
+    // Another Korvel while the first runs: nothing is offered, nothing taken.
+    {
+        TDriver second({"restore", "0", folder.PathOf("second.asm")});
+        int status = 0;
+        EXPECT_EQ(second.Finish(status), "questions 0\n");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(RunFolders(root).size(), 1u);
+    }
+
+    typing.Kill();
+    const std::string expected = ReadFileBytes(folder.PathOf("expected.asm"));
+    // The typed word in the document's own code page, after the text that was there.
+    EXPECT_EQ(expected.rfind("; \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0\r\n\tmov\tax, 1\n", 0), 0u);
+    EXPECT_NE(expected.find("21h ; \xEA\xEE\xED\xE5\xF6"), std::string::npos);
+
+    TDriver restoring({"restore", "0", folder.PathOf("restored.asm")});
+    int status = 0;
+    EXPECT_EQ(restoring.Finish(status), "questions 1\npage prog.asm modified 1 save-as 1\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadFileBytes(folder.PathOf("restored.asm")), expected);
+    EXPECT_TRUE(RunFolders(root).empty()) << "the copies are gone once restored and the program ended";
+}
+
+} // namespace
+} // namespace korvel
