@@ -40,13 +40,13 @@ QString TRecoveryKeeper::Text(const char* key) const { return form_.Translator->
 
 void TRecoveryKeeper::Flush() { worker_.WaitIdle(); }
 
-TRecoveryKeeper::TTracked& TRecoveryKeeper::Track(TEditorPage& page) {
+TRecoveryKeeper::TTracked& TRecoveryKeeper::Track(TEditorPage& page, TClock::time_point now) {
     const auto found = tracked_.find(&page);
     if (found != tracked_.end()) return found->second;
     TTracked& tracked = tracked_[&page];
     tracked.CopyName = std::to_string(nextCopy_++) + std::string(RecoveryCopyExtension);
     tracked.SeenVersion = page.Editor->Model().TextVersion();
-    tracked.LastChange = TClock::now();
+    tracked.LastChange = now;
     // A closed document's copy goes at once; the page is only a key here by then.
     connect(&page, &QObject::destroyed, this, [this, key = &page] {
         const auto gone = tracked_.find(key);
@@ -64,7 +64,7 @@ void TRecoveryKeeper::Check() {
     for (int index = 0; index < form_.PageControl->count(); ++index) {
         TEditorPage* page = form_.Page(index);
         if (page == nullptr) continue;
-        TTracked& tracked = Track(*page);
+        TTracked& tracked = Track(*page, now);
         const uint64_t version = page->Editor->Model().TextVersion();
         if (version != tracked.SeenVersion) {
             tracked.SeenVersion = version;

@@ -75,7 +75,7 @@ private:
         TClock::time_point FirstWaiting;
     };
 
-    TTracked& Track(TEditorPage& page);
+    TTracked& Track(TEditorPage& page, TClock::time_point now);
     void Write(TEditorPage& page, TTracked& tracked);
     void Remove(TTracked& tracked);
     bool EnsureFolder();

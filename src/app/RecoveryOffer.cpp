@@ -95,7 +95,10 @@ void TRecoveryKeeper::Restore(const std::vector<TLeftover>& leftovers) {
             if (first < 0) first = form_.PageControl->indexOf(&page);
         });
     }
-    if (first >= 0) form_.PageControl->setCurrentIndex(first);
+    if (first < 0) return;
+    // The commands follow the page shown first, not the last one restored.
+    form_.PageControl->setCurrentIndex(first);
+    form_.ActivePage()->UpdateUndoState();
 }
 
 TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy) {
@@ -122,7 +125,7 @@ TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy) {
 void TRecoveryKeeper::Adopt(TEditorPage& page, const std::string& path) {
     // The copy is the page's text as it is: it moves into this run's folder as the page's copy.
     if (!EnsureFolder()) return;
-    TTracked& tracked = Track(page);
+    TTracked& tracked = Track(page, TClock::now());
     if (::rename(path.c_str(), folder_->PathOf(tracked.CopyName).c_str()) != 0) return;
     tracked.HasCopy = true;
     tracked.WrittenVersion = tracked.SeenVersion = page.Editor->Model().TextVersion();

@@ -148,8 +148,7 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, st
 
     std::string folder;
     try {
-        folder = EnsureUserStateFolder() + "/saving";
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) Fail(folder, errno);
+        folder = EnsurePrivateFolder(UserStateFolder() + "/saving");
     } catch (const FileCreateError& error) {
         throw FileCreateError(path, std::string("No copy of the old contents could be kept while it is written in place: ") +
                                         error.what());

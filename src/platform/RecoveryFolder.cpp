@@ -50,8 +50,7 @@ int Lock(const std::string& folder, bool create) {
 std::string TRecoveryFolder::Root() { return UserStateFolder() + "/recovery"; }
 
 std::unique_ptr<TRecoveryFolder> TRecoveryFolder::Create(const std::string& root) {
-    if (root == Root()) EnsureUserStateFolder();
-    if (::mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) throw FileCreateError(root, errno);
+    EnsurePrivateFolder(root);
     for (;;) {
         // Locked under a name no other program takes for a run's folder, then renamed to one.
         std::string made = root + "/" + std::string(NewRunPrefix) + "XXXXXX";

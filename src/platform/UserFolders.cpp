@@ -28,7 +28,9 @@ std::string XdgFolder(const char* variable, const char* fallbackUnderHome) {
     return base + "/korvel";
 }
 
-std::string EnsureFolder(const std::string& path) {
+} // namespace
+
+std::string EnsurePrivateFolder(const std::string& path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = slash == std::string::npos ? path : path.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) throw FileCreateError(path, errno);
@@ -40,12 +42,10 @@ std::string EnsureFolder(const std::string& path) {
     return path;
 }
 
-} // namespace
-
 std::string UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 std::string UserStateFolder() { return XdgFolder("XDG_STATE_HOME", "/.local/state"); }
 
-std::string EnsureUserConfigFolder() { return EnsureFolder(UserConfigFolder()); }
-std::string EnsureUserStateFolder() { return EnsureFolder(UserStateFolder()); }
+std::string EnsureUserConfigFolder() { return EnsurePrivateFolder(UserConfigFolder()); }
+std::string EnsureUserStateFolder() { return EnsurePrivateFolder(UserStateFolder()); }
 
 } // namespace korvel

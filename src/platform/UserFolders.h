@@ -16,5 +16,7 @@ std::string UserStateFolder();
 // its path. Throws FileCreateError naming the folder when it cannot be made.
 std::string EnsureUserConfigFolder();
 std::string EnsureUserStateFolder();
+// The same for any folder of the user's own.
+std::string EnsurePrivateFolder(const std::string& path);
 
 } // namespace korvel
