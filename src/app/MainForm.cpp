@@ -165,9 +165,8 @@ void TmainForm::Run1Click() {
 
 void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupString("ABOUT_STR")); }
 
-void TmainForm::TemplatesToolBtnClick() {
-    TemplatesPanel->setVisible(TemplatesPanel->isHidden());
-    TemplatesToolBtn->setChecked(!TemplatesPanel->isHidden());
-}
+void TmainForm::TemplatesToolBtnClick() { TemplatesToolBtn->toggle(); }
+
+void TmainForm::TemplatesToolBtnToggled() { TemplatesPanel->setVisible(TemplatesToolBtn->isChecked()); }
 
 } // namespace korvel

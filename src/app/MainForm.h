@@ -104,7 +104,10 @@ public:
     void N2Click();
     void Run1Click();
     void About1Click();
+    // Flips the button; the panel follows the button's state, however that changes (a click,
+    // a screen reader's "Toggle" action).
     void TemplatesToolBtnClick();
+    void TemplatesToolBtnToggled();
     void TemplatesAddMacroBtnClick();
 
     // Components (object names equal these names).

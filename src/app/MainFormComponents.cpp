@@ -259,7 +259,8 @@ void TmainForm::ConnectHandlers() {
     ConnectCommand(N2, &TmainForm::N2Click);
     ConnectCommand(Run1, &TmainForm::Run1Click);
     ConnectCommand(About1, &TmainForm::About1Click);
-    ConnectCommand(TemplatesToolBtn, &TmainForm::TemplatesToolBtnClick);
+    // A click checks the button itself; the panel follows.
+    connect(TemplatesToolBtn, &QToolButton::toggled, this, Guarded(dialogs_, this, [this] { TemplatesToolBtnToggled(); }));
     connect(TemplatesAddMacroBtn, &QPushButton::clicked, this,
             Guarded(dialogs_, this, [this] { TemplatesAddMacroBtnClick(); }));
 }

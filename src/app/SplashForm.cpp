@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -68,6 +69,10 @@ TSplashForm::TSplashForm(TmainForm& mainForm, TrunForm& runForm, IPlatformDialog
     Timer->setInterval(duration);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     Timer->start();
+
+    grabRetry_ = new QTimer(this);
+    grabRetry_->setInterval(50);
+    connect(grabRetry_, &QTimer::timeout, this, [this] { GrabWindowKeyboard(); });
 
     Translator = new TTranslator(*this, SplashFormCatalogue(), true);
     FitHint();
@@ -125,5 +130,26 @@ bool TSplashForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSplashForm::keyPressEvent(QKeyEvent*) { FormKeyDown(); }
+
+void TSplashForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    grabKeyboard();  // keys that reach any of the program's windows come here
+    GrabWindowKeyboard();
+}
+
+void TSplashForm::GrabWindowKeyboard() {
+    QWindow* window = windowHandle();
+    if (window != nullptr && window->isExposed() && window->setKeyboardGrabEnabled(true)) {
+        grabRetry_->stop();
+    } else if (!grabRetry_->isActive()) {
+        grabRetry_->start();
+    }
+}
+
+void TSplashForm::hideEvent(QHideEvent* event) {
+    grabRetry_->stop();
+    releaseKeyboard();
+    QWidget::hideEvent(event);
+}
 
 } // namespace korvel

@@ -43,14 +43,21 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // While it shows, the splash holds the keyboard: desktops often give a splash no focus, and
+    // a key pressed anywhere must end it all the same.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void LoadLogo(const std::string& path);
     void FitHint();
+    // The window system's grab fails until the window is on the screen; it is tried again.
+    void GrabWindowKeyboard();
 
     TmainForm& mainForm_;
     TrunForm& runForm_;
     IPlatformDialogs& dialogs_;
+    QTimer* grabRetry_ = nullptr;
 };
 
 } // namespace korvel

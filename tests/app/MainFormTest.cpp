@@ -7,6 +7,7 @@
 #include "ToolBarImages.h"
 #include "Translator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace korvel {
@@ -327,6 +329,30 @@ private slots:
         QTest::mouseClick(main.TemplatesToolBtn, Qt::LeftButton);
         QVERIFY(main.TemplatesPanel->isHidden());
         QVERIFY(!main.TemplatesToolBtn->isChecked());
+    }
+
+    // However the button's state changes (a click, the handler, a screen reader's "Toggle"
+    // action, which checks the button without clicking it), the panel follows it.
+    void TemplatesPanelFollowsTheButtonHoweverItIsToggled() {
+        ShowMain();
+        TmainForm& main = Main();
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(main.TemplatesToolBtn);
+        QAccessibleActionInterface* actions = button != nullptr ? button->actionInterface() : nullptr;
+        QVERIFY(actions != nullptr);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        const std::function<void()> ways[] = {
+            [actions] { actions->doAction(QAccessibleActionInterface::toggleAction()); },
+            [&] { main.TemplatesToolBtnClick(); },
+            [&] { QTest::mouseClick(main.TemplatesToolBtn, Qt::LeftButton); },
+            [&] { main.TemplatesToolBtn->setChecked(!main.TemplatesToolBtn->isChecked()); },
+        };
+        for (const auto& toggle : ways) {
+            for (const bool shown : {true, false}) {
+                toggle();
+                QCOMPARE(main.TemplatesToolBtn->isChecked(), shown);
+                QCOMPARE(!main.TemplatesPanel->isHidden(), shown);
+            }
+        }
     }
 
     void AddMacroWithoutTemplateOrDocumentDoesNothing() {

@@ -166,6 +166,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("key") << "key";
         QTest::newRow("another key") << "escape";
+        QTest::newRow("key while another window has the focus") << "key elsewhere";
         QTest::newRow("click on the picture") << "picture";
         QTest::newRow("click on the hint") << "hint";
     }
@@ -183,6 +184,14 @@ private slots:
                 waitingBefore = splash.Waiting();
                 if (how == "key") QTest::keyClick(&splash, Qt::Key_A);
                 if (how == "escape") QTest::keyClick(&splash, Qt::Key_Escape);
+                if (how == "key elsewhere") {
+                    // As a desktop that gives a splash no focus: the key arrives at another window.
+                    QWidget other;
+                    other.show();
+                    other.activateWindow();
+                    QVERIFY(QTest::qWaitForWindowExposed(&other));
+                    QTest::keyClick(other.windowHandle(), Qt::Key_A);
+                }
                 if (how == "picture") QTest::mouseClick(splash.Image1, Qt::LeftButton, {}, QPoint(30, 30));
                 if (how == "hint") QTest::mouseClick(splash.Label1, Qt::LeftButton);
                 waitingAfter = splash.Waiting();
