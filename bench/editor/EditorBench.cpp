@@ -3,18 +3,23 @@
 //   - a key typed in the middle of the file, from the key to the repainted screen;
 //   - a line break typed at the very top;
 //   - an unclosed quote typed at line 500,000: the lines rescanned until the states settle, and
-//     closing it again restores every state.
+//     closing it again restores every state;
+//   - a recovery copy of the whole text: taking it on the UI thread, writing it on a worker
+//     thread, and keys typed while it is being written.
 // Usage: korvel_editor_bench [lines]   (default 1000000)
 #include "BenchHighlighter.h"
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "FakeHighlighter.h"
+#include "RecoveryCopyWriting.h"
+#include "SerialWorker.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +114,49 @@ TQuoteRoundTrip TypeQuoteAndCloseIt(TCountingEditor& editor, TTextPos pos, int l
     return trip;
 }
 
+struct TRecoveryFigures {
+    double SnapshotMs = 0;     // the slowest of the snapshots taken on the UI thread
+    double WriteMs = 0;        // one copy written by the worker, from the snapshot to the flushed file
+    std::vector<double> KeyMs; // keys typed while copies were being written
+};
+
+// Recovery copies of the whole text written one after the other on a worker thread, as the
+// program writes them, while keys are typed in the middle of the file.
+TRecoveryFigures WriteRecoveryCopiesWhileTyping(TCountingEditor& editor, const std::filesystem::path& copy) {
+    TRecoveryFigures figures;
+    TSerialWorker worker;
+    std::atomic<int> written{0};
+    std::atomic<int64_t> writeMicroseconds{0};
+    const auto postCopy = [&] {
+        const Clock::time_point start = Clock::now();
+        TLineStore::TSnapshot text = editor.Lines().Snapshot();
+        figures.SnapshotMs = std::max(figures.SnapshotMs, MillisecondsSince(start));
+        worker.Post([&, text = std::move(text)] {
+            const Clock::time_point writeStart = Clock::now();
+            WriteRecoveryCopy(copy.string(), {"big.asm", "/tmp/big.asm", "UTF-8", {}}, text);
+            writeMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - writeStart).count();
+            ++written;
+        });
+    };
+    constexpr int Copies = 3;
+    const int middle = editor.Lines().Count() / 2;
+    for (int round = 0; round < Copies; ++round) {
+        postCopy();
+        while (written <= round) {
+            // As the keys measured without copies: the caret is placed and shown first.
+            editor.SetCaretPos({middle + static_cast<int>(figures.KeyMs.size() * 37 % 1000), 0});
+            PressKey(editor, Qt::Key_End, QString());
+            editor.viewport()->repaint();
+            QApplication::processEvents();
+            figures.KeyMs.push_back(TimedKey(editor, Qt::Key_X, QStringLiteral("x"), false));
+        }
+    }
+    worker.WaitIdle();
+    figures.WriteMs = static_cast<double>(writeMicroseconds) / 1000.0 / Copies;
+    std::filesystem::remove(copy);
+    return figures;
+}
+
 // Set up as an editor page sets up its editor, with a status handler that asks what the page
 // asks at every change.
 void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
@@ -180,6 +228,18 @@ int main(int argc, char** argv) {
                     keyTimes[keyTimes.size() * 95 / 100], keyTimes.back(),
                     static_cast<double>(rescanned) / static_cast<double>(keyTimes.size()), maxRescanned);
     }
+
+    // Recovery copies written in the background while keys are typed.
+    TRecoveryFigures recovery = WriteRecoveryCopiesWhileTyping(editor, file.string() + ".korvel-recovery");
+    std::sort(recovery.KeyMs.begin(), recovery.KeyMs.end());
+    std::printf("recovery copy of the whole text: taken on the UI thread in %.3f ms at most; written by the worker in "
+                "%.0f ms (%.1f MB, flushed to disk)\n",
+                recovery.SnapshotMs, recovery.WriteMs,
+                static_cast<double>(editor.Lines().Text().size()) / (1024.0 * 1024.0));
+    std::printf("key typed in the middle while copies are written, to the repainted changed lines: median %.2f ms, "
+                "95%% %.2f ms, max %.2f ms over %zu keys (target <= 5 ms)\n",
+                recovery.KeyMs[recovery.KeyMs.size() / 2], recovery.KeyMs[recovery.KeyMs.size() * 95 / 100],
+                recovery.KeyMs.back(), recovery.KeyMs.size());
 
     // Everything selected, then the selection shortened from its end: the page asks for the
     // selection's length at each step.

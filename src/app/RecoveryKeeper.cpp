@@ -6,6 +6,7 @@
 #include "FileIO.h"
 #include "MainForm.h"
 #include "QtText.h"
+#include "RecoveryCopyWriting.h"
 #include "TextCodec.h"
 #include "Translator.h"
 
@@ -105,10 +106,9 @@ void TRecoveryKeeper::Write(TEditorPage& page, TTracked& tracked) {
     copy.FileName = QFile::encodeName(page.FileName).toStdString();
     copy.EncodingName = std::string(EncodingName(page.Editor->Lines().Encoding()));
     const std::string path = folder_->PathOf(tracked.CopyName);
-    worker_.Post([this, path, copy = std::move(copy), text = page.Editor->Lines().Snapshot()]() mutable {
+    worker_.Post([this, path, copy = std::move(copy), text = page.Editor->Lines().Snapshot()] {
         try {
-            copy.Bytes = text.Bytes();
-            WriteFileAtomically(path, FormatRecoveryCopy(copy));
+            WriteRecoveryCopy(path, copy, text);
             QMetaObject::invokeMethod(this, [this] { failureShown_ = false; }, Qt::QueuedConnection);
         } catch (const std::exception& error) {
             const QString reason = TextFromBytes(error.what());

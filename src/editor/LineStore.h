@@ -27,6 +27,10 @@ public:
     public:
         // The lines joined by their line breaks, as the text is saved.
         std::string Bytes() const;
+        // The same bytes handed to `write` a block of lines at a time (a few kilobytes), without
+        // the whole text in memory at once; stops at, and is false after, a false from `write`.
+        template <typename TWrite>
+        bool ForEachPiece(TWrite write) const;
 
     private:
         friend class TLineStore;
@@ -127,6 +131,17 @@ private:
     int count_ = 0;
     mutable size_t lastBlock_ = 0;  // where the last lookup landed; reading is mostly sequential
 };
+
+template <typename TWrite>
+bool TLineStore::TSnapshot::ForEachPiece(TWrite write) const {
+    std::string piece;
+    for (const auto& block : blocks_) {
+        piece.clear();
+        block->AppendBytes(piece);
+        if (!write(std::string_view(piece))) return false;
+    }
+    return true;
+}
 
 template <typename TMeasure>
 TTextCount TLineStore::CountBefore(int line, TMeasure measure) const {

@@ -1,6 +1,8 @@
 // Whole-file reading and atomic writing of byte contents, with the user-facing error messages.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,14 @@ std::string ReadFileBytes(const std::string& path);
 // stay. A file the user may not write is refused, never replaced. Throws FileCreateError on any
 // failure; its message says where the old contents are kept when they could not be put back.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Bytes to write that are not in one piece (a large text's blocks): `Size` bytes in all, which
+// `Produce` hands, piece by piece and in order, to the function it is given; that function is
+// false after a failed write, and Produce then stops and is false too.
+struct TFileContents {
+    size_t Size = 0;
+    std::function<bool(const std::function<bool(std::string_view piece)>& write)> Produce;
+};
+void WriteFileAtomically(const std::string& path, const TFileContents& contents);
 
 } // namespace korvel

@@ -46,6 +46,19 @@ std::string ResolveWriteTarget(const std::string& path) {
     return target;
 }
 
+// Writes the contents from `offset` on (at the current position when it is negative).
+bool WriteContents(int fd, const TFileContents& contents, off_t offset) {
+    return contents.Produce([&](std::string_view piece) {
+        if (!WriteAll(fd, piece, offset)) return false;
+        if (offset >= 0) offset += static_cast<off_t>(piece.size());
+        return true;
+    });
+}
+
+TFileContents InOnePiece(std::string_view bytes) {
+    return {bytes.size(), [bytes](const std::function<bool(std::string_view)>& write) { return write(bytes); }};
+}
+
 // Makes a rename in `folder` last through a power cut; a folder that cannot be opened is left so.
 void SyncFolder(const std::string& folder) {
     const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -71,8 +84,8 @@ public:
     int Fd() const { return fd_.get(); }
     const std::string& Path() const { return path_; }
     // Writes, flushes and closes it; false with errno set on a failure.
-    bool Finish(std::string_view bytes) {
-        if (!WriteAll(fd_.get(), bytes) || ::fsync(fd_.get()) != 0) return false;
+    bool Finish(const TFileContents& contents) {
+        if (!WriteContents(fd_.get(), contents, -1) || ::fsync(fd_.get()) != 0) return false;
         return ::close(fd_.release()) == 0;
     }
     void Keep() { path_.clear(); }
@@ -99,7 +112,7 @@ mode_t NewFileMode() {
 
 // A file that does not exist yet: made under a temporary name and renamed into place, so that no
 // half-written file ever carries the name.
-void WriteNewFile(const std::string& path, const std::string& target, std::string_view bytes) {
+void WriteNewFile(const std::string& path, const std::string& target, const TFileContents& bytes) {
     const std::string folder = FolderOf(target);
     TemporaryFile file(folder, ".korvel-", NewFileMode());
     if (!file.Made()) Fail(path, errno);
@@ -113,7 +126,7 @@ void WriteNewFile(const std::string& path, const std::string& target, std::strin
 // cannot be made in the folder or cannot be given the old one's owner and group; throws when
 // writing it fails.
 bool ReplaceByRename(const std::string& path, const std::string& target, const struct stat& old,
-                     std::string_view bytes) {
+                     const TFileContents& bytes) {
     const std::string folder = FolderOf(target);
     TemporaryFile file(folder, ".korvel-", old.st_mode & 07777);
     if (!file.Made()) return false;
@@ -132,13 +145,13 @@ bool ReplaceByRename(const std::string& path, const std::string& target, const s
 }
 
 // Writes `bytes` over the file's contents from the start and cuts it to their length.
-bool Overwrite(int fd, std::string_view bytes) {
-    return WriteAll(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+bool Overwrite(int fd, const TFileContents& bytes) {
+    return WriteContents(fd, bytes, 0) && ::ftruncate(fd, static_cast<off_t>(bytes.Size)) == 0 && ::fsync(fd) == 0;
 }
 
 // Rewrites the file itself, through `fd` (open for writing), keeping a copy of its old contents in
 // the user's state folder until the new ones are safely written.
-void WriteInPlace(const std::string& path, const std::string& target, int fd, std::string_view bytes) {
+void WriteInPlace(const std::string& path, const std::string& target, int fd, const TFileContents& bytes) {
     std::string old;
     {
         const FileDescriptor reader(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -154,22 +167,22 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, st
                                         error.what());
     }
     TemporaryFile copy(folder, NameOf(target).substr(0, 64) + ".", 0600);
-    if (!copy.Made() || !copy.Finish(old)) {
+    if (!copy.Made() || !copy.Finish(InOnePiece(old))) {
         const int error = errno;
         throw FileCreateError(path, "No copy of the old contents could be kept in \"" + folder +
                                         "\" while it is written in place. " + SystemErrorText(error));
     }
 
     // Claim the room first, so that a full disk refuses the save before any old byte is touched.
-    if (bytes.size() > old.size() &&
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+    if (bytes.Size > old.size() &&
+        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.Size)) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS) {
         Fail(path, errno);
     }
     if (Overwrite(fd, bytes)) return;  // the copy goes with `copy`
 
     const int error = errno;
-    if (Overwrite(fd, old)) Fail(path, error);
+    if (Overwrite(fd, InOnePiece(old))) Fail(path, error);
     copy.Keep();
     throw FileCreateError(path, SystemErrorText(error) + " The old contents could not be put back; they are kept in \"" +
                                     copy.Path() + "\".");
@@ -178,6 +191,10 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, st
 } // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, InOnePiece(bytes));
+}
+
+void WriteFileAtomically(const std::string& path, const TFileContents& bytes) {
     if (path.empty()) Fail(path, ENOENT);
     const std::string target = ResolveWriteTarget(path);
 

@@ -12,16 +12,6 @@ namespace {
 
 constexpr std::string_view FirstLine = "Korvel recovery copy 1\n";
 
-// 64-bit FNV-1a: enough to tell a damaged copy from an intact one.
-uint64_t Checksum(std::string_view bytes) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 std::string Hex(uint64_t value) {
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
@@ -91,18 +81,30 @@ const char* DamageText(TRecoveryDamage damage) {
 
 } // namespace
 
+// 64-bit FNV-1a: enough to tell a damaged copy from an intact one.
+uint64_t RecoveryChecksum(std::string_view piece, uint64_t sum) {
+    for (const char c : piece) {
+        sum ^= static_cast<unsigned char>(c);
+        sum *= 0x100000001b3ULL;
+    }
+    return sum;
+}
+
 TRecoveryCopyDamaged::TRecoveryCopyDamaged(TRecoveryDamage damage)
     : std::runtime_error(DamageText(damage)), damage_(damage) {}
 
+std::string RecoveryCopyHeader(const TRecoveryCopy& copy, uint64_t length, uint64_t checksum) {
+    std::string header(FirstLine);
+    header += "Name: " + Encoded(copy.DisplayName) + "\n";
+    header += "File: " + Encoded(copy.FileName) + "\n";
+    header += "Encoding: " + Encoded(copy.EncodingName) + "\n";
+    header += "Length: " + std::to_string(length) + "\n";
+    header += "Checksum: " + Hex(checksum) + "\n\n";
+    return header;
+}
+
 std::string FormatRecoveryCopy(const TRecoveryCopy& copy) {
-    std::string contents(FirstLine);
-    contents += "Name: " + Encoded(copy.DisplayName) + "\n";
-    contents += "File: " + Encoded(copy.FileName) + "\n";
-    contents += "Encoding: " + Encoded(copy.EncodingName) + "\n";
-    contents += "Length: " + std::to_string(copy.Bytes.size()) + "\n";
-    contents += "Checksum: " + Hex(Checksum(copy.Bytes)) + "\n\n";
-    contents += copy.Bytes;
-    return contents;
+    return RecoveryCopyHeader(copy, copy.Bytes.size(), RecoveryChecksum(copy.Bytes)) + copy.Bytes;
 }
 
 TRecoveryCopy ParseRecoveryCopy(std::string_view contents) {
@@ -131,7 +133,7 @@ TRecoveryCopy ParseRecoveryCopy(std::string_view contents) {
     if (!name || !file || !encoding || !length || !checksum) throw damaged(TRecoveryDamage::NotACopy);
     const std::string_view bytes = contents.substr(pos);
     if (bytes.size() != *length) throw damaged(TRecoveryDamage::WrongLength);
-    if (Checksum(bytes) != *checksum) throw damaged(TRecoveryDamage::WrongChecksum);
+    if (RecoveryChecksum(bytes) != *checksum) throw damaged(TRecoveryDamage::WrongChecksum);
     if (!EncodingByName(*encoding)) throw damaged(TRecoveryDamage::UnknownEncoding);
     return {*name, *file, *encoding, std::string(bytes)};
 }

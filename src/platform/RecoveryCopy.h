@@ -4,6 +4,7 @@
 // that a copy cut short or damaged is known as such; the document's bytes follow, unchanged.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ private:
 
 // The file's contents for `copy` (its header, then its bytes).
 std::string FormatRecoveryCopy(const TRecoveryCopy& copy);
+// The header alone, for a text of `length` bytes with checksum `checksum`, when the text is
+// written after it piece by piece (copy.Bytes is not used).
+std::string RecoveryCopyHeader(const TRecoveryCopy& copy, uint64_t length, uint64_t checksum);
+// The checksum of a text given in pieces: each piece continues the sum of those before it.
+inline constexpr uint64_t RecoveryChecksumStart = 0xcbf29ce484222325ULL;
+uint64_t RecoveryChecksum(std::string_view piece, uint64_t sum = RecoveryChecksumStart);
 // Reads a copy back; throws TRecoveryCopyDamaged when the contents are no whole, intact copy.
 TRecoveryCopy ParseRecoveryCopy(std::string_view contents);
 

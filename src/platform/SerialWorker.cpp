@@ -1,5 +1,9 @@
 #include "SerialWorker.h"
 
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace korvel {
 
 TSerialWorker::TSerialWorker() : thread_([this] { Run(); }) {}
@@ -27,6 +31,10 @@ void TSerialWorker::WaitIdle() {
 }
 
 void TSerialWorker::Run() {
+    // Background work gives way to the thread the user is waiting on (Linux sets this per thread).
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), nice + BackgroundNice);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });

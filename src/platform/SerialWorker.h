@@ -1,6 +1,6 @@
-// A thread of its own that runs tasks one after the other, in the order they were given, so that
-// slow work (writing a recovery copy of a large document) never holds up the caller, and a later
-// task (removing the copy) never overtakes an earlier one.
+// A thread of its own, at a lower priority, that runs tasks one after the other, in the order they
+// were given, so that slow work (writing a recovery copy of a large document) never holds up the
+// caller, and a later task (removing the copy) never overtakes an earlier one.
 #pragma once
 
 #include <condition_variable>
@@ -25,6 +25,8 @@ public:
     void WaitIdle();
 
 private:
+    static constexpr int BackgroundNice = 10;
+
     void Run();
 
     std::mutex mutex_;
