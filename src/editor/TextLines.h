@@ -63,7 +63,8 @@ public:
     // FileOpenError and then leaves the text as it was.
     void LoadFromFile(const std::string& path);
     void LoadFromBytes(std::string_view bytes);
-    // Writes the text atomically; throws FileCreateError, leaving the old file untouched.
+    // Writes the text safely (see WriteFileAtomically); throws FileCreateError, leaving the old
+    // contents of the file.
     void SaveToFile(const std::string& path) const;
     // Adds whole lines after the last line break, in one update: when the last line is empty the
     // new lines go before it, otherwise the last line is ended first. So the text ends with a line

@@ -16,7 +16,7 @@ void AddRecoveryStrings(std::vector<TStringTableEntry>& strings) {
     // A copy that cannot be read back: %1 says why, %2 where it is kept.
     strings.push_back({"RECOVERY_DAMAGED",
                        {"A recovery copy cannot be restored: %1. It is kept as \"%2\".",
-                        "Копию для восстановления нельзя восстановить: %1. Она сохранена как «%2»."}});
+                        "Копию для восстановления не удаётся открыть: %1. Она сохранена как «%2»."}});
     strings.push_back({"RECOVERY_NOT_A_COPY", {"it is not a recovery copy", "это не копия для восстановления"}});
     strings.push_back({"RECOVERY_WRONG_LENGTH", {"it was not written to its end", "она записана не до конца"}});
     strings.push_back({"RECOVERY_WRONG_CHECKSUM", {"its text is damaged", "её текст повреждён"}});

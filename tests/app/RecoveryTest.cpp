@@ -197,7 +197,7 @@ private slots:
         keeper_->OfferLeftovers();
         QCOMPARE(D().ChoiceRequests.at(0).Title, QStringLiteral("Восстановление"));
         QCOMPARE(D().ChoiceRequests.at(0).Choices, (QStringList{"Восстановить", "Удалить", "Решить позже"}));
-        QVERIFY2(D().Errors.at(0).startsWith("Копию для восстановления нельзя восстановить: она записана не до конца."),
+        QVERIFY2(D().Errors.at(0).startsWith("Копию для восстановления не удаётся открыть: она записана не до конца."),
                  qPrintable(D().Errors.at(0)));
     }
 
