@@ -3,7 +3,6 @@
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "FileErrors.h"
-#include "FileIO.h"
 #include "MainForm.h"
 #include "QtText.h"
 #include "RecoveryCopyWriting.h"
@@ -14,7 +13,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <cstdio>
 #include <unistd.h>
 
 namespace korvel {
