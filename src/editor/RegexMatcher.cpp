@@ -23,8 +23,15 @@ TRegexMatcher::TRegexMatcher(const QString& pattern, TTextEncoding encoding, TSe
 }
 
 void TRegexMatcher::Decode(std::string_view line) const {
-    subject_.clear();
     byteOfUnit_.clear();
+    // Plain ASCII, the most of an assembler source, is every encoding's and one unit a byte.
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        subject_ = QLatin1StringView(line.data(), static_cast<qsizetype>(line.size()));
+        asciiLine_ = true;
+        return;
+    }
+    asciiLine_ = false;
+    subject_.clear();
     for (size_t pos = 0; pos < line.size();) {
         const int start = static_cast<int>(pos);
         const char32_t c = DecodeNext(encoding_, line, pos);
@@ -43,6 +50,7 @@ void TRegexMatcher::Decode(std::string_view line) const {
 
 int TRegexMatcher::ByteOf(qsizetype unit) const {
     if (unit < 0) return 0;
+    if (asciiLine_) return static_cast<int>(std::min(unit, subject_.size()));
     return byteOfUnit_[std::min(static_cast<size_t>(unit), byteOfUnit_.size() - 1)];
 }
 
@@ -62,6 +70,7 @@ void TRegexMatcher::GroupsOf(std::string_view line, TLineMatch match, std::vecto
     groups.clear();
     Decode(line);
     const auto unitOf = [&](int byte) {
+        if (asciiLine_) return static_cast<qsizetype>(byte);
         return static_cast<qsizetype>(std::lower_bound(byteOfUnit_.begin(), byteOfUnit_.end(), byte) - byteOfUnit_.begin());
     };
     const QRegularExpressionMatch found =

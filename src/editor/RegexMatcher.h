@@ -44,6 +44,7 @@ private:
     TWordTest isWordChar_;
     mutable QString subject_;
     mutable std::vector<int> byteOfUnit_;  // one entry per UTF-16 unit, and one for the end
+    mutable bool asciiLine_ = false;       // then a unit is a byte and byteOfUnit_ is left empty
 };
 
 } // namespace korvel

@@ -4,6 +4,7 @@
 #include "LineLayout.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korvel {
 
@@ -49,21 +50,97 @@ TLiteralMatcher::TLiteralMatcher(std::u32string_view text, TTextEncoding encodin
     if (options_.WholeWords && !isWordChar_) options_.WholeWords = false;
     // A byte that decodes alone is a character alone (ASCII in UTF-8, every byte of a code
     // page): it is compared through this table without decoding.
-    for (int byte = 0; byte < 256; ++byte) {
+    for (size_t byte = 0; byte < 256; ++byte) {
         const std::string alone(1, static_cast<char>(byte));
         size_t pos = 0;
         const char32_t c = DecodeNext(encoding_, alone, pos);
-        const auto index = static_cast<size_t>(byte);
-        singleByte_[index] = pos == 1 && c != ReplacementCharacter;
-        byteChars_[index] = options_.MatchCase ? c : FoldCase(c);
-        if (needle_.empty()) continue;
-        if (singleByte_[index]) {
-            canStart_[index] = byteChars_[index] == needle_[0];
-        } else {
-            // Bytes of longer sequences: any lead may start the first character; a stray
-            // continuation byte shows as U+FFFD.
-            canStart_[index] = !IsContinuationByte(static_cast<unsigned char>(byte)) || needle_[0] == ReplacementCharacter;
+        singleByte_[byte] = pos == 1 && c != ReplacementCharacter;
+        byteChars_[byte] = options_.MatchCase ? c : FoldCase(c);
+    }
+    if (needle_.empty()) return;
+    everyByteSingle_ = std::all_of(singleByte_.begin(), singleByte_.end(), [](bool single) { return single; });
+
+    singleByteNeedle_ = true;
+    for (const char32_t c : needle_) {
+        bool found = false;
+        for (size_t byte = 0; byte < 256 && !found; ++byte) found = singleByte_[byte] && byteChars_[byte] == c;
+        singleByteNeedle_ = singleByteNeedle_ && found;
+        std::array<bool, 256> ignored{};
+        multiByteReaches_ = multiByteReaches_ || MultiByteLeads(c, ignored);
+    }
+    // In a code page of single bytes a character no byte stands for is nowhere in the text.
+    needleUnencodable_ = everyByteSingle_ && !singleByteNeedle_;
+
+    // Where a match can start: a byte that stands for the first character, the first byte of a
+    // longer character compared as it, or, for U+FFFD, any byte that does not decode alone.
+    MultiByteLeads(needle_[0], canStart_);
+    for (size_t byte = 0; byte < 256; ++byte) {
+        if (singleByte_[byte]) {
+            canStart_[byte] = byteChars_[byte] == needle_[0];
+        } else if (needle_[0] == ReplacementCharacter) {
+            canStart_[byte] = true;
         }
+    }
+
+    const auto length = static_cast<int>(needle_.size());
+    skip_.fill(length);
+    for (size_t byte = 0; byte < 256; ++byte) {
+        if (!singleByte_[byte]) continue;
+        for (int k = 0; k + 1 < length; ++k) {
+            if (byteChars_[byte] == needle_[static_cast<size_t>(k)]) skip_[byte] = length - 1 - k;
+        }
+    }
+}
+
+bool TLiteralMatcher::MultiByteLeads(char32_t compared, std::array<bool, 256>& leads) const {
+    bool any = false;
+    const auto note = [&](char32_t c) {
+        if ((options_.MatchCase ? c : FoldCase(c)) != compared || !EncodingHolds(encoding_, c)) return;
+        std::string bytes;
+        AppendEncoded(encoding_, c, bytes);
+        if (bytes.size() < 2) return;
+        leads[static_cast<unsigned char>(bytes[0])] = true;
+        any = true;
+    };
+    for (char32_t c = 0x80; c < FoldingChangesBelow; ++c) note(c);
+    if (compared >= FoldingChangesBelow) note(compared);
+    return any;
+}
+
+bool TLiteralMatcher::AllSingleBytes(std::string_view line) const {
+    if (everyByteSingle_) return true;
+    // Eight bytes at a time: in UTF-8 the single bytes are those below 0x80.
+    size_t pos = 0;
+    for (; pos + 8 <= line.size(); pos += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, line.data() + pos, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0) return false;
+    }
+    for (; pos < line.size(); ++pos) {
+        if (!singleByte_[static_cast<unsigned char>(line[pos])]) return false;
+    }
+    return true;
+}
+
+void TLiteralMatcher::FindInSingleByteLine(std::string_view line, std::vector<TLineMatch>& matches) const {
+    const size_t length = needle_.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    size_t start = 0;
+    while (start + length <= line.size()) {
+        const unsigned char last = bytes[start + length - 1];
+        if (byteChars_[last] == needle_[length - 1]) {
+            size_t k = 0;
+            while (k + 1 < length && byteChars_[bytes[start + k]] == needle_[k]) ++k;
+            if (k + 1 == length) {
+                const TLineMatch match{static_cast<int>(start), static_cast<int>(start + length)};
+                if (!options_.WholeWords || IsWholeWordMatch(line, match, encoding_, isWordChar_)) {
+                    matches.push_back(match);
+                    start += length;
+                    continue;
+                }
+            }
+        }
+        start += static_cast<size_t>(skip_[last]);
     }
 }
 
@@ -85,7 +162,13 @@ bool TLiteralMatcher::IsCharStart(std::string_view line, size_t pos) const {
 }
 
 void TLiteralMatcher::FindInLine(std::string_view line, std::vector<TLineMatch>& matches) const {
-    if (needle_.empty()) return;
+    if (needle_.empty() || needleUnencodable_) return;
+    // When no character of more than one byte is compared as one looked for, such characters
+    // cannot be part of a match and the bytes alone are searched, whatever the line holds.
+    if (singleByteNeedle_ && (!multiByteReaches_ || AllSingleBytes(line))) {
+        FindInSingleByteLine(line, matches);
+        return;
+    }
     const size_t length = line.size();
     size_t start = 0;
     while (start < length) {

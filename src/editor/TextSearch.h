@@ -73,6 +73,13 @@ private:
     // The character at `pos` as it is compared (folded unless case matters); moves `pos` past it.
     char32_t CompareCharAt(std::string_view line, size_t& pos) const;
     bool IsCharStart(std::string_view line, size_t pos) const;
+    // The search of a line whose every byte is a character alone, skipping ahead by the last
+    // byte of each window (Boyer-Moore-Horspool on the characters the bytes stand for).
+    void FindInSingleByteLine(std::string_view line, std::vector<TLineMatch>& matches) const;
+    bool AllSingleBytes(std::string_view line) const;
+    // Marks the first bytes of the characters of more than one byte that are compared as
+    // `compared`; false when there are none.
+    bool MultiByteLeads(char32_t compared, std::array<bool, 256>& leads) const;
 
     std::u32string needle_;
     TTextEncoding encoding_;
@@ -83,6 +90,14 @@ private:
     std::array<bool, 256> singleByte_{};
     // The bytes a match can start at: a quick test before any decoding.
     std::array<bool, 256> canStart_{};
+    // Whether every character looked for is a single byte's (ASCII in UTF-8), so that lines of
+    // single bytes can be searched byte by byte; how far a window moves on after its last byte.
+    bool singleByteNeedle_ = false;
+    bool everyByteSingle_ = false;
+    bool multiByteReaches_ = false;  // a character of several bytes is compared as one looked for
+    // Some character looked for has no byte that stands for it alone.
+    bool needleUnencodable_ = false;
+    std::array<int, 256> skip_{};
 };
 
 enum class TSearchDirection { Forward, Backward };

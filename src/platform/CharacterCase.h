@@ -9,6 +9,8 @@ namespace korvel {
 // The character that stands for `c` when letter case is ignored: the lower-case letter of an
 // upper-case one (simple case folding, one character for one), `c` itself otherwise.
 char32_t FoldCase(char32_t c);
+// FoldCase leaves every character from this one on as it is (and folds none onto one of them).
+constexpr char32_t FoldingChangesBelow = 0x2200;
 
 // Whether `c` belongs to a word: a letter or digit of the scripts above, or any character of
 // another script (U+0250 on), where words are not cut by this program.
