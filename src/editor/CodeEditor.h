@@ -101,6 +101,8 @@ public:
     using TMarkSource = std::function<void(int firstLine, int lastLine, std::vector<TTextRange>& marks)>;
     void SetMarkSource(TMarkSource source);
     bool HasMarkSource() const { return static_cast<bool>(markSource_); }
+    // What the source marks in the lines `firstLine` to `lastLine`.
+    std::vector<TTextRange> Marks(int firstLine, int lastLine) const;
 
     // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------
     int CaretX() const { return model_.CaretColumn() + 1; }  // display column, tabs expanded

@@ -23,6 +23,12 @@ void TCodeEditor::SetMarkSource(TMarkSource source) {
     viewport()->update();
 }
 
+std::vector<TTextRange> TCodeEditor::Marks(int firstLine, int lastLine) const {
+    std::vector<TTextRange> marks;
+    if (markSource_ && firstLine <= lastLine) markSource_(firstLine, lastLine, marks);
+    return marks;
+}
+
 void TCodeEditor::PaintMarks(QPainter& painter, int first, int last) {
     if (!markSource_ || first > last) return;
     marks_.clear();

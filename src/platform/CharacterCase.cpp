@@ -72,7 +72,8 @@ bool IsWordLetter(char32_t c) {
     if (c < 0x80) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     }
-    if (c < 0xC0) return c == 0xAA || c == 0xB5 || c == 0xBA;  // the ordinals and micro
+    // The ordinals, micro, the superscript digits and the fractions.
+    if (c < 0xC0) return c == 0xAA || c == 0xB2 || c == 0xB3 || c == 0xB5 || c == 0xB9 || c == 0xBA || (c >= 0xBC && c <= 0xBE);
     if (c < 0x250) return c != 0xD7 && c != 0xF7;
     if (c >= 0x2000 && c < 0x2C00) return false;  // punctuation, symbols, arrows, boxes
     if (c >= 0x482 && c <= 0x489) return false;   // Cyrillic signs
