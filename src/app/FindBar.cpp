@@ -60,7 +60,6 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
 
     FindLabel = Named<QLabel>(this, "FindLabel");
     FindEdit = Named<QLineEdit>(this, "FindEdit");
-    FindEdit->setClearButtonEnabled(true);
     FindLabel->setBuddy(FindEdit);
     FindPreviousBtn = Button(this, "FindPreviousBtn");
     FindNextBtn = Button(this, "FindNextBtn");
@@ -84,13 +83,8 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     WholeWordsCheck = Option(this, "WholeWordsCheck");
     RegexCheck = Option(this, "RegexCheck");
     InSelectionCheck = Option(this, "InSelectionCheck");
-    FindNoteLabel = Named<QLabel>(this, "FindNoteLabel");
-    FindNoteLabel->hide();
-    for (QWidget* option : {static_cast<QWidget*>(MatchCaseCheck), static_cast<QWidget*>(WholeWordsCheck),
-                            static_cast<QWidget*>(RegexCheck), static_cast<QWidget*>(InSelectionCheck)}) {
-        options->addWidget(option);
-    }
-    options->addWidget(FindNoteLabel, 1);
+    for (QCheckBox* option : {MatchCaseCheck, WholeWordsCheck, RegexCheck}) options->addWidget(option);
+    options->addStretch(1);
     grid->addLayout(options, 1, 1, 1, 5);
 
     ReplaceLabel = Named<QLabel>(this, "ReplaceLabel");
@@ -101,10 +95,18 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     ReplaceFindBtn = Button(this, "ReplaceFindBtn");
     ReplaceAllBtn = Button(this, "ReplaceAllBtn");
     for (QPushButton* button : {ReplaceBtn, ReplaceFindBtn, ReplaceAllBtn}) replaceButtons->addWidget(button);
+    replaceButtons->addSpacing(6);
+    replaceButtons->addWidget(InSelectionCheck);  // it concerns Replace all alone
     replaceButtons->addStretch(1);
     grid->addWidget(ReplaceLabel, 2, 0);
     grid->addWidget(ReplaceEdit, 2, 1);
     grid->addLayout(replaceButtons, 2, 2, 1, 4);
+    // The note has a row of its own and wraps, so that a long one never widens the window.
+    FindNoteLabel = Named<QLabel>(this, "FindNoteLabel");
+    FindNoteLabel->setWordWrap(true);
+    FindNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FindNoteLabel->hide();
+    grid->addWidget(FindNoteLabel, 3, 1, 1, 5);
     grid->setColumnStretch(1, 1);
 
     setTabOrder(FindEdit, ReplaceEdit);

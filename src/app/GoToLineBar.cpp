@@ -29,6 +29,8 @@ TGoToLineBar::TGoToLineBar(QWidget* parent) : QWidget(parent) {
     GoToLineBtn->setAutoDefault(false);
     GoToLineNoteLabel = new QLabel(this);
     GoToLineNoteLabel->setObjectName(QStringLiteral("GoToLineNoteLabel"));
+    GoToLineNoteLabel->setWordWrap(true);  // a long note must not widen the window
+    GoToLineNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     GoToLineNoteLabel->hide();
     GoToLineCloseBtn = new QToolButton(this);
     GoToLineCloseBtn->setObjectName(QStringLiteral("GoToLineCloseBtn"));
@@ -40,7 +42,6 @@ TGoToLineBar::TGoToLineBar(QWidget* parent) : QWidget(parent) {
     row->addWidget(GoToLineEdit);
     row->addWidget(GoToLineBtn);
     row->addWidget(GoToLineNoteLabel, 1);
-    row->addStretch(0);
     row->addWidget(GoToLineCloseBtn);
 
     connect(GoToLineEdit, &QLineEdit::returnPressed, this, &TGoToLineBar::GoRequested);

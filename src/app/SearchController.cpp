@@ -516,6 +516,7 @@ void TSearchController::GoToLine() {
 void TSearchController::CloseGoToLine() {
     TCodeEditor* const editor = editor_.data();
     goToNoteText_ = nullptr;
+    goToLineBar_.SetNote(QString());
     goToLineBar_.hide();
     if (editor != nullptr) editor->setFocus();
 }

@@ -190,6 +190,76 @@ TEST(TextSearchTest, ReplacementTemplatesCopyGroupsAndRefuseWhatTheEncodingLacks
     EXPECT_TRUE(EncodingHolds(Utf8, U'é'));
 }
 
+// The matcher against the plainest search there is: decode the line into characters, fold them,
+// and compare at every character from the left, over many random lines of Latin and Cyrillic
+// letters in both cases, characters that fold across scripts, and bytes no character starts with.
+TEST(TextSearchTest, LiteralMatchesAreThoseOfACharacterByCharacterSearch) {
+    struct TPiece {
+        std::u32string Shown;
+        std::string Stray;  // for a piece of bytes no character starts with (shown as U+FFFD each)
+    };
+    const std::vector<TPiece> pieces{
+        {U"a", ""}, {U"A", ""}, {U"b", ""}, {U"k", ""}, {U"s", ""}, {U" ", ""}, {U"_", ""}, {U",", ""},
+        {U"п", ""}, {U"П", ""}, {U"ё", ""}, {U"Ё", ""}, {U"я", ""}, {U"\u212A", ""}, {U"\u017F", ""},
+        {U"\u00E9", ""}, {U"\u20AC", ""}, {U"\U0001D11E", ""}, {U"", "\xD0"}, {U"", "\xBF"}, {U"", "\xFF"},
+    };
+    uint32_t seed = 12345;
+    const auto random = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (const TTextEncoding encoding : {Utf8, Cp1251}) {
+        for (int round = 0; round < 1500; ++round) {
+            // A line of pieces this encoding can show, and its characters with where they start.
+            // Every other line from three pieces alone, so that matches come close and repeat.
+            const auto choices = static_cast<uint32_t>(round % 2 == 0 ? 3 : pieces.size());
+            std::string line;
+            for (int i = 0, length = static_cast<int>(random(12)); i < length; ++i) {
+                const TPiece& piece = pieces[random(choices)];
+                if (!piece.Stray.empty()) {
+                    if (encoding == Utf8) line += piece.Stray;
+                } else if (EncodingHolds(encoding, piece.Shown[0])) {
+                    line += Encode(encoding, piece.Shown);
+                }
+            }
+            std::u32string shown;
+            std::vector<int> starts;
+            for (size_t pos = 0; pos < line.size();) {
+                starts.push_back(static_cast<int>(pos));
+                shown.push_back(DecodeNext(encoding, line, pos));
+            }
+            starts.push_back(static_cast<int>(line.size()));
+            // A needle from the line itself (most of the time), in a case of its own.
+            std::u32string needle;
+            const size_t from = random(static_cast<uint32_t>(shown.size() + 1));
+            for (size_t i = from, length = 1 + random(3); i < shown.size() && needle.size() < length; ++i) {
+                needle.push_back(random(2) == 0 ? shown[i] : FoldCase(shown[i]));
+            }
+            if (random(5) == 0) needle.assign(1, U'k');
+            const TSearchOptions options{random(2) == 0, random(2) == 0};
+
+            const auto compared = [&](char32_t c) { return options.MatchCase ? c : FoldCase(c); };
+            std::vector<TLineMatch> expected;
+            for (size_t i = 0; !needle.empty() && i + needle.size() <= shown.size();) {
+                bool same = true;
+                for (size_t k = 0; k < needle.size() && same; ++k) same = compared(shown[i + k]) == compared(needle[k]);
+                const size_t end = i + needle.size();
+                const bool freeLeft = i == 0 || !IsWordLetter(shown[i]) || !IsWordLetter(shown[i - 1]);
+                const bool freeRight = end == shown.size() || !IsWordLetter(shown[end - 1]) || !IsWordLetter(shown[end]);
+                if (same && (!options.WholeWords || (freeLeft && freeRight))) {
+                    expected.push_back({starts[i], starts[end]});
+                    i = end;
+                } else {
+                    ++i;
+                }
+            }
+            const TLiteralMatcher matcher(needle, encoding, options, IsWordLetter);
+            ASSERT_EQ(Matches(matcher, line), expected)
+                << "round " << round << ", line of " << line.size() << " bytes, needle of " << needle.size();
+        }
+    }
+}
+
 struct TReplaceCase {
     const char* Before;
     std::vector<TTextReplacement> Replacements;
