@@ -11,6 +11,7 @@
 #include "CharacterCase.h"
 #include "CodeEditor.h"
 #include "EditorPage.h"
+#include "GeneratedSource.h"
 #include "RegexMatcher.h"
 #include "TextSearch.h"
 
@@ -24,7 +25,6 @@
 #include <functional>
 #include <string>
 #include <ctime>
-#include <unistd.h>
 
 using namespace korvel;
 using Clock = std::chrono::steady_clock;
@@ -96,14 +96,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("korvel-search-bench-" + std::to_string(getpid()) + ".asm");
-    const std::string generate = "python3 '" KORVEL_SOURCE_DIR "/bench/gen_asm.py' --lines " + std::to_string(lineCount) +
-                                 " --seed 1 > '" + file.string() + "'";
-    if (std::system(generate.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate the file: %s\n", generate.c_str());
-        return 1;
-    }
+    const std::filesystem::path file = bench::GenerateSource(lineCount, "korvel-search-bench");
     const std::unique_ptr<TCustomHighlighter> highlighter = bench::MakeBenchHighlighter();
     TCodeEditor editor;
     editor.OnStatusChange = [](TCodeEditor& sender, TStatusChanges) {

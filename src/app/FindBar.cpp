@@ -51,6 +51,15 @@ void ShowAsError(QWidget& widget, bool error) {
     widget.setPalette(colors);
 }
 
+QToolButton* NewBarCloseButton(QWidget& bar, const char* name) {
+    QToolButton* button = Named<QToolButton>(&bar, name);
+    button->setIcon(bar.style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
 TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FindBar"));
     auto* grid = new QGridLayout(this);
@@ -65,11 +74,7 @@ TFindBar::TFindBar(QWidget* parent) : QWidget(parent) {
     FindNextBtn = Button(this, "FindNextBtn");
     FindCountLabel = Named<QLabel>(this, "FindCountLabel");
     FindCountLabel->setMinimumWidth(FindCountLabel->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 18);
-    FindCloseBtn = Named<QToolButton>(this, "FindCloseBtn");
-    FindCloseBtn->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    FindCloseBtn->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    FindCloseBtn->setAutoRaise(true);
-    FindCloseBtn->setFocusPolicy(Qt::TabFocus);
+    FindCloseBtn = NewBarCloseButton(*this, "FindCloseBtn");
     grid->addWidget(FindLabel, 0, 0);
     grid->addWidget(FindEdit, 0, 1);
     grid->addWidget(FindPreviousBtn, 0, 2);

@@ -63,5 +63,7 @@ protected:
 
 // Gives a label or a field the colours of an error, or its own again.
 void ShowAsError(QWidget& widget, bool error);
+// The small button that closes a bar below the editor.
+QToolButton* NewBarCloseButton(QWidget& bar, const char* name);
 
 } // namespace korvel

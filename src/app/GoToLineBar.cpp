@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyle>
 #include <QToolButton>
 
 namespace korvel {
@@ -32,12 +31,7 @@ TGoToLineBar::TGoToLineBar(QWidget* parent) : QWidget(parent) {
     GoToLineNoteLabel->setWordWrap(true);  // a long note must not widen the window
     GoToLineNoteLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     GoToLineNoteLabel->hide();
-    GoToLineCloseBtn = new QToolButton(this);
-    GoToLineCloseBtn->setObjectName(QStringLiteral("GoToLineCloseBtn"));
-    GoToLineCloseBtn->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    GoToLineCloseBtn->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    GoToLineCloseBtn->setAutoRaise(true);
-    GoToLineCloseBtn->setFocusPolicy(Qt::TabFocus);
+    GoToLineCloseBtn = NewBarCloseButton(*this, "GoToLineCloseBtn");
     row->addWidget(GoToLineLabel);
     row->addWidget(GoToLineEdit);
     row->addWidget(GoToLineBtn);

@@ -410,6 +410,19 @@ void TSearchController::CloseFind() {
 
 // --- Replacing -----------------------------------------------------------------------------------
 
+std::optional<TReplacementTemplate> TSearchController::Replacement(TTextEncoding encoding) {
+    try {
+        return TReplacementTemplate(findBar_.ReplaceEdit->text().toStdU32String(), findBar_.RegexCheck->isChecked(),
+                                    encoding);
+    } catch (const TUnencodableTextError& error) {
+        const QString characters = QString::fromStdU32String(error.Characters());
+        const std::string_view encodingName = EncodingName(error.Encoding());
+        const QString name = QString::fromUtf8(encodingName.data(), static_cast<qsizetype>(encodingName.size()));
+        ShowNote([this, characters, name] { return Text("FIND_UNENCODABLE").arg(name, characters); }, true);
+        return std::nullopt;
+    }
+}
+
 void TSearchController::Replace(bool findNext) {
     FollowActivePage();
     TCodeEditor* const editor = editor_.data();
@@ -420,16 +433,8 @@ void TSearchController::Replace(bool findNext) {
     const TTextRange selection{model.SelStart(), model.SelEnd()};
     bool replaced = false;
     if (IsMatch(selection)) {
-        std::optional<TReplacementTemplate> replacement;
-        try {
-            replacement.emplace(findBar_.ReplaceEdit->text().toStdU32String(), findBar_.RegexCheck->isChecked(),
-                                editor->Lines().Encoding());
-        } catch (const TUnencodableTextError& error) {
-            const QString characters = QString::fromStdU32String(error.Characters());
-            const QString encoding = QString::fromUtf8(EncodingName(error.Encoding()).data());
-            ShowNote([this, characters, encoding] { return Text("FIND_UNENCODABLE").arg(encoding, characters); }, true);
-            return;
-        }
+        const std::optional<TReplacementTemplate> replacement = Replacement(editor->Lines().Encoding());
+        if (!replacement) return;
         const std::string bytes = replacement->Expand(editor->Lines()[selection.Start.Line],
                                                       {selection.Start.Byte, selection.End.Byte}, *matcher);
         editor->ReplaceRanges({{selection, bytes}});
@@ -447,16 +452,8 @@ void TSearchController::ReplaceAll() {
     const ILineMatcher* matcher = Matcher();
     if (editor == nullptr || matcher == nullptr) return;
     ShowNote(nullptr, false);
-    std::optional<TReplacementTemplate> replacement;
-    try {
-        replacement.emplace(findBar_.ReplaceEdit->text().toStdU32String(), findBar_.RegexCheck->isChecked(),
-                            editor->Lines().Encoding());
-    } catch (const TUnencodableTextError& error) {
-        const QString characters = QString::fromStdU32String(error.Characters());
-        const QString encoding = QString::fromUtf8(EncodingName(error.Encoding()).data());
-        ShowNote([this, characters, encoding] { return Text("FIND_UNENCODABLE").arg(encoding, characters); }, true);
-        return;
-    }
+    const std::optional<TReplacementTemplate> replacement = Replacement(editor->Lines().Encoding());
+    if (!replacement) return;
     const TEditorModel& model = editor->Model();
     TTextRange range{{0, 0}, editor->Lines().EndPos()};
     if (findBar_.InSelectionCheck->isChecked()) {

@@ -79,6 +79,9 @@ private:
     void StartCount();
     void ContinueCount();
     void Reveal(const TSearchHit& hit);
+    // The replacement typed, for the document's encoding; none, with a note in the bar, when the
+    // encoding cannot hold it.
+    std::optional<TReplacementTemplate> Replacement(TTextEncoding encoding);
     void FindFrom(TSearchDirection direction);
 
     void UpdateMarks();

@@ -4,6 +4,7 @@
 #include "RegexMatcher.h"
 
 #include "CharacterCase.h"
+#include "LineMatches.h"
 
 #include <QChar>
 
@@ -14,14 +15,10 @@
 namespace korvel {
 namespace {
 
+using test::Matches;
+
 constexpr TTextEncoding Utf8 = TTextEncoding::Utf8;
 constexpr TTextEncoding Cp1251 = TTextEncoding::Windows1251;
-
-std::vector<TLineMatch> Matches(const ILineMatcher& matcher, std::string_view line) {
-    std::vector<TLineMatch> matches;
-    matcher.FindInLine(line, matches);
-    return matches;
-}
 
 TEST(RegexMatcherTest, MatchesAreByteRangesOfTheCharactersShown) {
     struct TCase {

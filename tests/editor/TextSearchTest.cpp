@@ -5,6 +5,7 @@
 
 #include "CharacterCase.h"
 #include "EditorModel.h"
+#include "LineMatches.h"
 #include "MarkedText.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,11 @@ namespace korvel {
 namespace {
 
 using test::Marked;
+using test::Matches;
 using test::ParseMarked;
 
 constexpr TTextEncoding Utf8 = TTextEncoding::Utf8;
 constexpr TTextEncoding Cp1251 = TTextEncoding::Windows1251;
-
-std::vector<TLineMatch> Matches(const ILineMatcher& matcher, std::string_view line) {
-    std::vector<TLineMatch> matches;
-    matcher.FindInLine(line, matches);
-    return matches;
-}
 
 struct TLiteralCase {
     const char* What;
