@@ -10,6 +10,7 @@
 #include "BenchHighlighter.h"
 #include "CharacterCase.h"
 #include "CodeEditor.h"
+#include "EditorAccessibility.h"
 #include "EditorPage.h"
 #include "GeneratedSource.h"
 #include "RegexMatcher.h"
@@ -187,6 +188,13 @@ int main(int argc, char** argv) {
     ok = ok && planned.size() >= 10000 && editor.UndoCount() == 1;
     const TTiming undoMs = Fastest(1, [&] { editor.Undo(); });
     Report("  undo", undoMs, 500);
+    ok = ok && lines.Text() == before;
+    // With a screen reader listening, every edit is told to it.
+    SetAccessibleEventSink([](QAccessibleEvent*) {});
+    planned = PlanReplacements(lines, xchg, {{0, 0}, lines.EndPos()}, replacement);
+    Report("  replacing them with a screen reader listening", Fastest(1, [&] { editor.ReplaceRanges(planned); }), 0);
+    Report("  undo with a screen reader listening", Fastest(1, [&] { editor.Undo(); }), 0);
+    SetAccessibleEventSink(nullptr);
     ok = ok && lines.Text() == before;
     const TRegexMatcher groups(QStringLiteral("\\b(xchg)\\s+(\\w+),\\s*(\\w+)"), lines.Encoding(), {false, false});
     const TReplacementTemplate swapped(U"$1 $3, $2", true, lines.Encoding());
