@@ -4,9 +4,10 @@
 // match in slices too, marks the matches on screen, replaces and goes to lines. Texts it shows
 // come from the main window's string table and follow the language.
 //
-// Ownership: made by the main window after its components and its translator, and destroyed
-// before them. It holds the editor it works on by a guarded pointer, so a page closed under it is
-// simply left; the searches it runs are dropped whenever the text, the editor or the query changes.
+// Ownership: a child of the main window, made after its components and its translator; the window
+// destroys its pages before its children. It holds the editor it works on by a guarded pointer, so
+// a page closed under it is simply left; the searches it runs are dropped whenever the text, the
+// editor or the query changes.
 #pragma once
 
 #include "TextSearch.h"
