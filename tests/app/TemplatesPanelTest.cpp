@@ -108,8 +108,8 @@ private slots:
         M().TemplatesAddMacroBtn->click();
         QCOMPARE(page.Editor->UndoCount(), 0);
         QVERIFY(page.Modified);
-        QVERIFY(M().SaveAsToolBtn->isEnabled());
-        QVERIFY(!M().SaveToolBtn->isEnabled()); // no file name yet
+        QVERIFY(M().SaveAsToolBtn->isEnabled() && M().Saveas1->isEnabled());
+        QVERIFY(!M().SaveToolBtn->isEnabled() && !M().Save1->isEnabled()); // no file name yet
         QVERIFY(!M().Undo1->isEnabled());
 
         // Close, Close all and Exit each ask; Cancel keeps it.
@@ -124,7 +124,7 @@ private slots:
         // Saved as a file: Save is enabled, and once saved nothing is left to ask about.
         D().SaveAnswers.push_back(S().PathOf("loop.asm"));
         M().SaveAsToolBtn->click();
-        QVERIFY(M().SaveToolBtn->isEnabled());
+        QVERIFY(M().SaveToolBtn->isEnabled() && M().Save1->isEnabled());
         page.Editor->SetCaretPos({1, 0});
         QVERIFY(!page.Modified);
         QVERIFY(!M().SaveAsToolBtn->isEnabled());
