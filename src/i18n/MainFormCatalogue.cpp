@@ -119,6 +119,8 @@ TCatalogue MainFormCatalogue() {
     std::vector<TStringTableEntry> strings;
     strings.push_back({"ABOUT_STR", {"Only for developers!", "Только для разработчиков!"}});
 
+    AddDesktopTexts(entries, strings);
+
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }
 
