@@ -52,9 +52,15 @@ TEncodingCommands::TEncodingCommands(TmainForm& form, QAction* before) : QObject
     EncodingPanel = new QToolButton(form.StatusBar);
     EncodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
     EncodingPanel->setAutoRaise(true);
-    EncodingPanel->setMenu(Encoding1);
-    EncodingPanel->setPopupMode(QToolButton::InstantPopup);
     EncodingPanel->setFocusPolicy(Qt::NoFocus);
+    // Pressing it, with the mouse or through a screen reader, opens the Encoding menu above it.
+    // Queued, so that the reader's call returns while the menu is open (a tool button's own menu
+    // would hold the call until the menu closes).
+    connect(EncodingPanel, &QToolButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { Encoding1->popup(EncodingPanel->mapToGlobal(QPoint(0, -Encoding1->sizeHint().height()))); },
+            Qt::QueuedConnection);
+    });
     form.StatusBar->addPermanentWidget(EncodingPanel);
 
     connect(form.PageControl, &QTabWidget::currentChanged, this, [this] { UpdateState(); });

@@ -19,7 +19,8 @@ void TmainForm::CreateDesktopParts() {
 
     NoticePanel = new TNoticePanel(*StatusBar);
     NoticePanel->setObjectName(QStringLiteral("NoticePanel"));
-    StatusBar->addPermanentWidget(NoticePanel, 1);
+    // Beside "Ready", taking the room the other panels leave.
+    StatusBar->insertPermanentWidget(1, NoticePanel, 1);
     // A notice speaks of the document it came from.
     connect(PageControl, &QTabWidget::currentChanged, NoticePanel, &QWidget::hide);
 

@@ -56,10 +56,9 @@ void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringT
                         "Кодировка документа: щёлкните, чтобы переоткрыть или преобразовать"}});
 
     strings.push_back({"REFUSED_CHAR_STR",
-                       {"The character %1 cannot be written in %2, so it was not inserted. To use it, convert the document "
-                        "to UTF-8 (File > Encoding > Convert to).",
-                        "Символ %1 нельзя записать в кодировке %2, поэтому он не вставлен. Чтобы его использовать, "
-                        "преобразуйте документ в UTF-8 (Файл > Кодировка > Преобразовать в)."}});
+                       {"Not inserted: %2 has no %1. To use it, convert the document to UTF-8 (File > Encoding).",
+                        "Не вставлено: в кодировке %2 нет символа %1. Чтобы его использовать, преобразуйте документ "
+                        "в UTF-8 (Файл > Кодировка)."}});
     strings.push_back({"CONVERT_REFUSED_STR",
                        {"Cannot convert the document to %1: it has no place for %2 in line %3.",
                         "Нельзя преобразовать документ в %1: в этой кодировке нет символа %2 из строки %3."}});

@@ -394,8 +394,8 @@ private slots:
         QCOMPARE(page.Editor->Lines()[2], std::string_view("ab\tmov ah, 9"));
         TNoticePanel& notice = *s.Main().NoticePanel;
         QVERIFY(!notice.isHidden());
-        QCOMPARE(notice.text(), QStringLiteral("The character \"€\" (U+20AC) cannot be written in CP866, so it was not "
-                                               "inserted. To use it, convert the document to UTF-8 (File > Encoding > Convert to)."));
+        QCOMPARE(notice.text(), QStringLiteral("Not inserted: CP866 has no \"€\" (U+20AC). To use it, convert the "
+                                               "document to UTF-8 (File > Encoding)."));
         QCOMPARE(page.Editor->UndoCount(), 1);
 
         // Pasted: nothing of it goes in.
@@ -412,7 +412,7 @@ private slots:
         text.setText(QStringLiteral("€"));
         DropOn(*page.Editor->viewport(), text);
         QCOMPARE(page.Editor->Lines()[2], std::string_view("ab\tmov ah, 9"));
-        QVERIFY2(notice.text().startsWith(QStringLiteral("Символ \"€\" (U+20AC) нельзя записать в кодировке CP866")),
+        QVERIFY2(notice.text().startsWith(QStringLiteral("Не вставлено: в кодировке CP866 нет символа \"€\" (U+20AC).")),
                  qPrintable(notice.text()));
 
         // Switching documents takes the notice away.
