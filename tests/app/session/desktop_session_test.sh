@@ -21,5 +21,7 @@ if [[ $ok -eq 0 ]]; then echo "skipped: Xvfb cannot run here"; exit 77; fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# What the program remembers of its user stays with the test.
+export XDG_CONFIG_HOME=$prefix/config XDG_STATE_HOME=$prefix/state
 KORVEL_SCREEN=1024x768x24 bash "$source/scripts/gui/session.sh" \
   /usr/bin/python3 "$source/tests/app/session/desktop_session.py" "$prefix" "$dragsource" "$source"
