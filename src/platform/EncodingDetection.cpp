@@ -29,8 +29,9 @@ constexpr bool IsVowel(int letter) {
            letter == 29 || letter == 30 || letter == 31 || letter == LetterYo;
 }
 
-// The weights, in nats. A capital costs a little at a word's start, a little more inside a word of
-// capitals, and much after a small letter; the others punish what Russian text does not do.
+// The weights, in nats. A capital costs a little at a word's start, less inside a word of capitals
+// (once the word is known to be one), and much after a small letter; the others punish what
+// Russian text does not do: three vowels or five consonants in a row, a letter thrice.
 constexpr double CapitalAtWordStart = -1.2;
 constexpr double CapitalAfterCapital = -0.5;
 constexpr double CapitalAfterSmall = -5;
@@ -44,8 +45,8 @@ constexpr double FrameStart = -3.5;
 constexpr double FrameRepeated = -0.3;
 constexpr double FrameChanged = -6;
 constexpr double FrameTouchingLetter = -3;
-constexpr double TypographyWeight = -2.5;      // « » — № and the like
-constexpr double ForeignWeight = -7;           // letters of other languages, control codes, broken bytes
+constexpr double TypographyWeight = -2.5;  // « » — № and the like
+constexpr double ForeignWeight = -7;       // letters of other languages, control codes, broken bytes
 
 // A verdict this far ahead is final; a hundred letters of real text give about that much.
 constexpr double DecisiveLead = 250;
