@@ -62,6 +62,13 @@ std::unique_ptr<QMimeData> FileDrag(const QStringList& paths) {
     return data;
 }
 
+// A file of the workspace opened as File > Open... opens it; its page.
+TEditorPage& OpenFile(TDocumentSession& session, const QString& name, const QByteArray& bytes) {
+    session.Write(name, bytes);
+    session.Open(session.PathOf(name));
+    return session.Active();
+}
+
 // Types text as keys do, one character a key (QTest's key clicks know Latin-1 only).
 void TypeKeys(TCodeEditor& editor, const QString& text) {
     for (const QChar character : text) {
@@ -250,9 +257,7 @@ private slots:
     void ADosFileOpensInRussianAndSavesBackByteForByte() {
         TDocumentSession s;
         const QByteArray dos = Bytes(TTextEncoding::Cp866, DosText);
-        s.Write("hello.asm", dos);
-        s.Open(s.PathOf("hello.asm"));
-        TEditorPage& page = s.Active();
+        TEditorPage& page = OpenFile(s, "hello.asm", dos);
         QCOMPARE(page.Editor->Lines().Encoding(), TTextEncoding::Cp866);
         QCOMPARE(LineText(page, 0), QStringLiteral("; Программа выводит приветствие"));
         QCOMPARE(LineText(page, 1), QStringLiteral("msg db 'Нажмите любую клавишу$'"));
@@ -286,9 +291,7 @@ private slots:
     void ReopeningChangesOnlyWhatIsShown() {
         TDocumentSession s;
         const QByteArray dos = Bytes(TTextEncoding::Cp866, DosText);
-        s.Write("hello.asm", dos);
-        s.Open(s.PathOf("hello.asm"));
-        TEditorPage& page = s.Active();
+        TEditorPage& page = OpenFile(s, "hello.asm", dos);
         page.Editor->SetCaretPos({1, 8});
         Encodings(s).ReopenItem(TTextEncoding::Windows1251)->trigger();
         QCOMPARE(page.Editor->Lines().Encoding(), TTextEncoding::Windows1251);
@@ -314,9 +317,7 @@ private slots:
     void ConvertingIsOneEditThatUndoTakesBack() {
         TDocumentSession s;
         const QByteArray dos = Bytes(TTextEncoding::Cp866, DosText);
-        s.Write("hello.asm", dos);
-        s.Open(s.PathOf("hello.asm"));
-        TEditorPage& page = s.Active();
+        TEditorPage& page = OpenFile(s, "hello.asm", dos);
         page.Editor->SetCaretPos({0, 6}); // after "; Прог"
         Encodings(s).ConvertItem(TTextEncoding::Utf8)->trigger();
         QCOMPARE(QByteArray::fromStdString(page.Editor->Lines().Text()), Bytes(TTextEncoding::Utf8, DosText));
@@ -346,9 +347,7 @@ private slots:
 
     void ConvertingRefusesWhatTheEncodingCannotHold() {
         TDocumentSession s;
-        s.Write("price.asm", Bytes(TTextEncoding::Utf8, U"; цена\n; 5 € за штуку\n"));
-        s.Open(s.PathOf("price.asm"));
-        TEditorPage& page = s.Active();
+        TEditorPage& page = OpenFile(s, "price.asm", Bytes(TTextEncoding::Utf8, U"; цена\n; 5 € за штуку\n"));
         Encodings(s).ConvertItem(TTextEncoding::Cp866)->trigger();
         QCOMPARE(s.Dialogs.Errors,
                  QStringList{QStringLiteral("Cannot convert the document to CP866: it has no place for \"€\" (U+20AC) in line 2.")});
@@ -385,9 +384,7 @@ private slots:
 
     void TextTheEncodingCannotHoldIsRefused() {
         TDocumentSession s;
-        s.Write("dos.asm", Bytes(TTextEncoding::Cp866, DosText));
-        s.Open(s.PathOf("dos.asm"));
-        TEditorPage& page = s.Active();
+        TEditorPage& page = OpenFile(s, "dos.asm", Bytes(TTextEncoding::Cp866, DosText));
         const std::string before = page.Editor->Lines().Text();
         page.Editor->SetCaretPos({2, 0});
         TypeKeys(*page.Editor, QStringLiteral("a€b"));
