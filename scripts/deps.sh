@@ -12,6 +12,8 @@ build_packages=(
   desktop-file-utils appstream python3
 )
 run_packages=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
+# The desktop session test drives the installed program under Xvfb through the accessibility bus.
+build_packages+=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == run ]]; then wanted+=("${run_packages[@]}"); fi

@@ -98,7 +98,7 @@ bool TSplashForm::Waiting() const { return Timer->isActive(); }
 
 void TSplashForm::FormCreate() {
     const std::string& folder = mainForm_.DataFolder();
-    const std::string logo = DataFilePath(folder, "Logo.bmp");
+    const std::string logo = mainForm_.DataFiles().File("Logo.bmp");
     if (FileExists(logo)) LoadLogo(logo);
     if (!FileExists(DataFilePath(folder, "TASM.EXE")) || !FileExists(DataFilePath(folder, "TLINK.EXE"))) {
         mainForm_.Build1->setEnabled(false);

@@ -23,6 +23,8 @@ public:
     virtual void LinesDeleted(int line, int count) = 0;
     // All text was replaced (load, clear).
     virtual void LinesReset() = 0;
+    // The same bytes are now read in another encoding.
+    virtual void EncodingChanged() {}
     // Whole lines were appended after the text's end, which was at `oldEnd`: an append, not an
     // edit, and the text before `oldEnd` is as it was. Told before LinesInserted of those lines.
     virtual void TextAppended(TTextPos /*oldEnd*/) {}
@@ -49,10 +51,7 @@ public:
     TLineBreak NewLineBreak() const { return newLineBreak_; }
     // The codec of display and typing, chosen when the text was loaded.
     TTextEncoding Encoding() const { return encoding_; }
-    void SetEncoding(TTextEncoding encoding) {
-        encoding_ = encoding;
-        store_.InvalidateCounts();
-    }
+    void SetEncoding(TTextEncoding encoding);
     // The whole text as it is saved.
     std::string Text() const { return store_.Bytes(); }
     // The text as it is now, to be read on another thread while this one goes on changing.

@@ -190,6 +190,8 @@ TCatalogue MainFormCatalogue() {
     AddSearchStrings(strings);
     AddRecoveryStrings(strings);
 
+    AddDesktopTexts(entries, strings);
+
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }
 
