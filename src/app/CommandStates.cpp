@@ -26,10 +26,13 @@ void TCommandStates::ApplyPageCountRule(int pages) {
         Enable({f.Close1}, {f.ToolButton5, f.ToolButton10, f.ToolButton6, f.SaveToolBtn, f.SaveAsToolBtn,
                             f.ToolButton13, f.ToolButton12}, false);
         Enable({f.Undo1, f.Redo1}, {}, false);
+        Enable({f.Build2, f.Make1}, {}, false);
         return;
     }
     f.PageControl->show();
     Enable({f.Close1}, {f.ToolButton5, f.ToolButton10}, true);
+    // Build and Make need a document; a disabled Build menu keeps them off all the same.
+    Enable({f.Build2, f.Make1}, {}, true);
     f.ToolButton6->setEnabled(pages >= 2);
 }
 

@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "BuildCommands.h"
 #include "Catalogues.h"
 #include "CommandStates.h"
 #include "DataFiles.h"
@@ -47,6 +48,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     CreateToolBar();
     CreateClientArea();
     CreateStatusBar();
+    CreateBuildComponents();
     ConnectHandlers();
 
     resize(InitialSize);
@@ -58,6 +60,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     Translator = new TTranslator(*this, MainFormCatalogue(), true);
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
+    BuildCommands->FollowLanguage(*Translator);
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
 
@@ -160,7 +163,9 @@ void TmainForm::N2Click() {
 }
 
 void TmainForm::Run1Click() {
-    if (runForm_) runForm_->exec();
+    if (!runForm_) return;
+    BuildCommands->PrepareRunForm();
+    runForm_->exec();
 }
 
 void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupString("ABOUT_STR")); }

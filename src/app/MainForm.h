@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace korvel {
 
+class TBuildCommands;
 class TCommandStates;
 class TEditorPage;
 class TFileDialog;
@@ -43,7 +44,7 @@ public:
     ~TmainForm() override;
 
     // The Run dialog that Run shows; made after this window, at start-up.
-    void AttachRunForm(TrunForm& runForm) { runForm_ = &runForm; }
+    void AttachRunForm(TrunForm& runForm);
 
     // Records that the assembler or the linker is missing and tells the user in the status bar.
     void SetAssemblerMissing(bool missing);
@@ -102,6 +103,8 @@ public:
     void ToolButton10Click();
     void English1Click();
     void N2Click();
+    void Build2Click();
+    void Make1Click();
     void Run1Click();
     void About1Click();
     void TemplatesToolBtnClick();
@@ -181,6 +184,9 @@ public:
     std::unique_ptr<TTemplatesManager> TemplatesManager;
     std::unique_ptr<TProfileFile> SettingsFile;
 
+    // Build, Make, Run and the message panel; a child of the window.
+    TBuildCommands* BuildCommands = nullptr;
+
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;
 
@@ -198,6 +204,7 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateStatusBar();
+    void CreateBuildComponents();
     void ConnectHandlers();
     QAction* AddMenuItem(QMenu& menu, const char* name, const QKeySequence& shortcut, bool enabled);
     QAction* AddSeparator(QMenu& menu, const char* name);

@@ -67,10 +67,13 @@ TrunForm::TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm)
     setTabOrder(btnRun, btnCancel);
     setTabOrder(btnCancel, DebugCheckBox);
 
+    connect(btnRun, &QPushButton::clicked, this, Guarded(dialogs, this, [this] { btnRunClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded(dialogs, this, [this] { btnCancelClick(); }));
 
     Translator = new TTranslator(*this, RunFormCatalogue(), false);
 }
+
+void TrunForm::btnRunClick() { emit RunRequested(); }
 
 void TrunForm::btnCancelClick() { reject(); }
 

@@ -1,5 +1,6 @@
 #include "DosScript.h"
 
+#include "DosCodePage.h"
 #include "TextCodec.h"
 
 namespace korvel {
@@ -22,18 +23,6 @@ void AppendExitCodeRecord(std::string& script, std::string_view file) {
         const std::string number = std::to_string(level);
         script += "IF ERRORLEVEL " + number + " ECHO " + number + " >>" + std::string(file) + std::string(LineEnd);
     }
-}
-
-// The code page 866 byte of a character, 0 when the code page lacks it. Only the characters a
-// command line can carry are here: ASCII and the Russian letters.
-unsigned char Cp866Byte(char32_t c) {
-    if (c >= 0x20 && c < 0x7F) return static_cast<unsigned char>(c);
-    if (c >= 0x0410 && c <= 0x043F) return static_cast<unsigned char>(0x80 + (c - 0x0410));
-    if (c >= 0x0440 && c <= 0x044F) return static_cast<unsigned char>(0xE0 + (c - 0x0440));
-    if (c == 0x0401) return 0xF0;
-    if (c == 0x0451) return 0xF1;
-    if (c == 0x2116) return 0xFC;
-    return 0;
 }
 
 } // namespace
@@ -134,7 +123,8 @@ std::vector<std::string> RunAutoexec(const std::string& privateFolder) {
 TParametersCheck CheckParameters(std::string_view utf8Parameters, const TRunPlan& plan) {
     TParametersCheck check;
     for (const char32_t c : Decode(TTextEncoding::Utf8, utf8Parameters)) {
-        const unsigned char byte = Cp866Byte(c);
+        // Control characters would end the line or act in it.
+        const unsigned char byte = c >= 0x20 && c != 0x7F ? DosByte(c) : 0;
         if (byte == 0 || c == '<' || c == '>' || c == '|') {
             check.Problem = TParametersCheck::TProblem::Character;
             check.Character = c;
