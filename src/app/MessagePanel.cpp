@@ -131,14 +131,15 @@ bool TMessagePanel::Step(int delta) {
     if (next < 0 || next >= RowCount()) return false;
     show();
     if (RawOutputButton->isChecked()) RawOutputButton->setChecked(false);
-    MessageList->setCurrentItem(MessageList->topLevelItem(next));
     ActivateRow(next);
     return true;
 }
 
 void TMessagePanel::ActivateRow(int index) {
     const TMessageRow* row = Row(index);
-    if (row == nullptr || row->Path.isEmpty()) return;
+    if (row == nullptr) return;
+    if (CurrentRow() != index) MessageList->setCurrentItem(MessageList->topLevelItem(index));
+    if (row->Path.isEmpty()) return;
     emit MessageActivated(row->Path, row->Line);
 }
 
