@@ -206,7 +206,7 @@ void TBuildCommands::StartBuild(const QString& documentPath, bool clean, const T
     outcomeDocument_ = documentPath;
     outcomeError_.clear();
     Retranslate();
-    Panel->show();
+    ShowPanel();
 }
 
 void TBuildCommands::Stop() { controller_->Stop(); }
@@ -230,7 +230,7 @@ void TBuildCommands::BuildFinished(const TBuildOutcome& outcome, const QString& 
     const bool succeeded = outcome.Status == TBuildStatus::Succeeded && error.isEmpty();
     if (succeeded) programs_[documentPath] = QString::fromStdString(outcome.ProgramPath);
     ShowOutcome();
-    Panel->show();
+    ShowPanel();
 
     std::optional<TPendingRun> run = std::move(pendingRun_);
     pendingRun_.reset();
@@ -329,6 +329,17 @@ void TBuildCommands::ShowOutcome() {
     }
 }
 
+void TBuildCommands::ShowPanel() {
+    if (!Panel->isHidden()) return;
+    // The panel takes a third of the height the first time it shows; later the user's split stays.
+    if (auto* splitter = qobject_cast<QSplitter*>(Panel->parentWidget()); splitter != nullptr && !panelSized_) {
+        const int total = splitter->height();
+        splitter->setSizes({total - total / 3, total / 3});
+        panelSized_ = true;
+    }
+    Panel->show();
+}
+
 void TBuildCommands::NextMessage() {
     if (!Panel->NextMessage()) form_.Dialogs().Beep();
 }
@@ -349,8 +360,14 @@ void TBuildCommands::OpenAt(const QString& path, int line) {
     TEditorPage* page = form_.Page(index);
     if (page == nullptr) return;
     if (line > 0) {
-        const int last = std::max(0, page->Editor->Lines().Count() - 1);
-        page->Editor->SetCaretPos({std::clamp(line - 1, 0, last), 0});
+        TCodeEditor& editor = *page->Editor;
+        const int last = std::max(0, editor.Lines().Count() - 1);
+        const int target = std::clamp(line, 1, last + 1);
+        const int shown = std::max(1, editor.LinesInWindow());
+        const bool visible = target >= editor.TopLine() && target < editor.TopLine() + shown;
+        editor.SetCaretPos({target - 1, 0});
+        // A line that had to be scrolled to shows a third of the way down, its context around it.
+        if (!visible) editor.SetTopLine(std::max(1, target - shown / 3));
     }
     page->Editor->setFocus();
 }

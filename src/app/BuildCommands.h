@@ -87,6 +87,7 @@ private:
     void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator);
     void StartRun(const QString& documentPath, const QString& program, const TPendingRun& run);
 
+    void ShowPanel();
     void ShowStep(TBuildController::TStep step);
     void BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error);
     // The last outcome as rows, summary and status text in the current language.
@@ -104,6 +105,7 @@ private:
     std::function<QString()> status_;
     std::map<QString, QString> programs_;
     std::optional<TPendingRun> pendingRun_;
+    bool panelSized_ = false;
 };
 
 } // namespace korvel

@@ -105,6 +105,7 @@ std::string RunScript(const TRunPlan& plan) {
     std::string script = "@ECHO OFF" + std::string(LineEnd);
     // The Cyrillic code page, so that Russian text a program prints in it shows as Russian.
     script += "KEYB RU 866 >NUL" + std::string(LineEnd);
+    script += "CLS" + std::string(LineEnd); // the emulator's welcome goes; the program's output stays alone
     if (plan.Debug) script += "SET PATH=D:\\" + std::string(dos::ToolsFolder) + std::string(LineEnd);
     std::string command = RunCommand(plan);
     if (!plan.Parameters.empty()) {

@@ -78,12 +78,12 @@ TEST(DosScriptTest, TheRunScriptLoadsCodePage866AndStartsTheProgramOrTheDebugger
     plan.ProgramName = "HELLO.EXE";
     plan.Parameters = "-v 50%";
     std::vector<std::string> lines = ScriptLines(RunScript(plan));
-    EXPECT_EQ(lines, (std::vector<std::string>{"@ECHO OFF", "KEYB RU 866 >NUL", "D:\\HELLO.EXE -v 50%%"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"@ECHO OFF", "KEYB RU 866 >NUL", "CLS", "D:\\HELLO.EXE -v 50%%"}));
 
     plan.Debug = true;
     plan.Parameters.clear();
     lines = ScriptLines(RunScript(plan));
-    EXPECT_EQ(lines, (std::vector<std::string>{"@ECHO OFF", "KEYB RU 866 >NUL", "SET PATH=D:\\TOOLS",
+    EXPECT_EQ(lines, (std::vector<std::string>{"@ECHO OFF", "KEYB RU 866 >NUL", "CLS", "SET PATH=D:\\TOOLS",
                                                "D:\\TOOLS\\TD.EXE D:\\HELLO.EXE"}));
 }
 
