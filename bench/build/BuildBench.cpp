@@ -1,7 +1,8 @@
 // What a build costs beyond the emulator: the time from Ctrl+B to the filled message list for a
 // small program with an error (the stand-in tools in DOSBox), next to the emulator's own start
-// and exit with nothing to do, each the median of several runs; and the longest the window's
-// event loop went without turning while builds ran. Prints its figures and the target.
+// and exit with nothing to do, each the median of several runs; how long Ctrl+B itself holds the
+// window, and the longest its event loop went without turning while builds ran. Prints its
+// figures and the target.
 //   korvel_build_bench [runs]
 #include "BuildCommands.h"
 #include "CodeEditor.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     heartbeat.start();
 
     std::vector<double> builds;
+    std::vector<double> startCalls; // how long Ctrl+B holds the event loop
     std::vector<double> starts;
     for (int run = 0; run <= runs; ++run) {
         QElapsedTimer clock;
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
         tick.restart();
         QTest::keyClick(page->Editor, Qt::Key_B, Qt::ControlModifier);
         if (!build.Controller().Busy()) form.Build2->trigger(); // the window may not be active offscreen
+        startCalls.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         const bool filled = WaitFor([&] { return !build.Controller().Busy() && build.Panel->RowCount() > 0; }, 60000);
         const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         building = false;
@@ -140,7 +143,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double start = EmulatorStartMilliseconds(*emulator);
-        if (run == 0) continue; // the first run warms the caches
+        if (run == 0) { // the first run warms the caches
+            longestGap = 0;
+            continue;
+        }
         builds.push_back(elapsed);
         starts.push_back(start);
     }
@@ -150,7 +156,8 @@ int main(int argc, char** argv) {
     std::printf("The emulator's own start and exit, nothing to do:            %.0f ms (median of %d)\n", start_ms, runs);
     std::printf("Beyond the emulator's start:                                  %.0f ms (target: at most 500 ms)\n",
                 build_ms - start_ms);
-    std::printf("Longest the event loop went without turning while building:  %lld ms\n",
+    std::printf("Ctrl+B itself (save, folder, script, process start):         %.1f ms (median)\n", Median(startCalls));
+    std::printf("Longest the event loop went without turning while building:  %lld ms (its heartbeat: 5 ms)\n",
                 static_cast<long long>(longestGap));
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "FileIO.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -56,7 +57,22 @@ void TPrivateFolder::Link(std::string_view name, const std::string& target) cons
 }
 
 void TPrivateFolder::Write(std::string_view name, std::string_view bytes) const {
-    WriteFileAtomically(PathOf(name), bytes);
+    // A scratch file for one run: no need to wait for the disk as a document's save does.
+    const std::string path = PathOf(name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw FileCreateError(path, errno);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            const int error = count < 0 ? errno : EIO;
+            ::close(fd);
+            throw FileCreateError(path, error);
+        }
+        written += static_cast<size_t>(count);
+    }
+    if (::close(fd) != 0) throw FileCreateError(path, errno);
 }
 
 std::optional<std::string> TPrivateFolder::Read(std::string_view name) const {
