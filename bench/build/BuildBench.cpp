@@ -6,6 +6,7 @@
 //   korvel_build_bench [runs]
 #include "BuildCommands.h"
 #include "CodeEditor.h"
+#include "DosScript.h"
 #include "EditorPage.h"
 #include "Emulator.h"
 #include "MainForm.h"
@@ -45,10 +46,8 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
 // DOSBox started as a build starts it, with a script that only leaves.
 double EmulatorStartMilliseconds(const std::string& emulator) {
     TPrivateFolder folder;
-    folder.Write("korvel.conf", EmulatorConfiguration(true, {"@EXIT"}));
-    TEmulatorSession session;
-    session.ConfigurationPath = folder.PathOf("korvel.conf");
-    session.PrivateHome = folder.Path();
+    folder.Write(dos::ConfigurationName, EmulatorConfiguration(true, {"@EXIT"}));
+    const TEmulatorSession session = SessionInFolder(folder.Path(), true);
     TProcessCommand command;
     command.Program = QString::fromStdString(emulator);
     for (const std::string& argument : EmulatorArguments(TEmulatorKind::DosBox, session))

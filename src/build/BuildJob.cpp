@@ -49,13 +49,7 @@ void TBuildJob::RemoveOldProducts() const {
     }
 }
 
-TEmulatorSession TBuildJob::Session() const {
-    TEmulatorSession session;
-    session.Headless = true;
-    session.ConfigurationPath = folder_->PathOf(dos::ConfigurationName);
-    session.PrivateHome = folder_->Path();
-    return session;
-}
+TEmulatorSession TBuildJob::Session() const { return SessionInFolder(folder_->Path(), true); }
 
 void TBuildJob::CopyBack(const std::string& name, std::string_view extension) const {
     const std::optional<std::string> bytes = folder_->Read(name);

@@ -27,6 +27,14 @@ void AppendExitCodeRecord(std::string& script, std::string_view file) {
 
 } // namespace
 
+TEmulatorSession SessionInFolder(const std::string& folder, bool headless) {
+    TEmulatorSession session;
+    session.Headless = headless;
+    session.ConfigurationPath = folder + "/" + std::string(dos::ConfigurationName);
+    session.PrivateHome = folder;
+    return session;
+}
+
 TBuildPlan MakeBuildPlan(const std::string& shortBase, TProgramKind kind, bool debugInfo) {
     TBuildPlan plan;
     plan.SourceName = shortBase + ".ASM";

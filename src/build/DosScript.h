@@ -5,6 +5,7 @@
 // variable in a batch file.
 #pragma once
 
+#include "Emulator.h"
 #include "ProgramKind.h"
 
 #include <optional>
@@ -26,6 +27,10 @@ inline constexpr std::string_view AssemblerExitCode = "ASM.RC";
 inline constexpr std::string_view LinkerOutput = "LINK.OUT";
 inline constexpr std::string_view LinkerExitCode = "LINK.RC";
 } // namespace dos
+
+// How the emulator runs in a private folder that holds the configuration: a build without a
+// window or sound (headless), or a run in a window the user sees.
+TEmulatorSession SessionInFolder(const std::string& folder, bool headless);
 
 struct TBuildPlan {
     std::string SourceName;  // "HELLO.ASM"

@@ -38,12 +38,6 @@ void TRunJob::Prepare() {
     folder_->Write(dos::ConfigurationName, EmulatorConfiguration(false, RunAutoexec(folder_->Path())));
 }
 
-TEmulatorSession TRunJob::Session() const {
-    TEmulatorSession session;
-    session.Headless = false;
-    session.ConfigurationPath = folder_->PathOf(dos::ConfigurationName);
-    session.PrivateHome = folder_->Path();
-    return session;
-}
+TEmulatorSession TRunJob::Session() const { return SessionInFolder(folder_->Path(), false); }
 
 } // namespace korvel

@@ -3,6 +3,7 @@
 #include "LineSplitting.h"
 
 #include <array>
+#include <span>
 
 namespace korvel {
 
@@ -60,13 +61,6 @@ bool IsIdentifier(std::string_view word) {
     return true;
 }
 
-// The lines both tools print around their messages, which the list leaves out.
-constexpr std::array AssemblerInformation{
-    std::string_view("Turbo Assembler"), std::string_view("Assembling file:"), std::string_view("Error messages:"),
-    std::string_view("Warning messages:"), std::string_view("Passes:"), std::string_view("Remaining memory:"),
-};
-constexpr std::array LinkerInformation{std::string_view("Turbo Link"), std::string_view("Turbo Linker")};
-
 void ParseAssemblerMessage(std::string_view rest, TToolMessage& message) {
     std::string_view afterPlace = rest;
     const std::string_view place = TakeWord(afterPlace);
@@ -102,53 +96,61 @@ void ParseLinkerMessage(std::string_view rest, TToolMessage& message) {
     if (!module.empty() && module.find(' ') == std::string_view::npos) message.File = module;
 }
 
+struct TKindPrefix {
+    std::string_view Text;
+    TMessageKind Kind;
+};
+
+// How a tool writes: the lines it prints around its messages (left out of the list), the
+// prefixes of its messages and how the rest of a message reads.
+struct TToolFormat {
+    std::span<const std::string_view> Information;
+    std::array<TKindPrefix, 3> Kinds;
+    void (*Parse)(std::string_view rest, TToolMessage& message);
+};
+
+constexpr std::string_view AssemblerInformation[] = {"Turbo Assembler", "Assembling file:", "Error messages:",
+                                                     "Warning messages:", "Passes:", "Remaining memory:"};
+constexpr std::string_view LinkerInformation[] = {"Turbo Link"};
+
+constexpr TToolFormat AssemblerFormat{
+    AssemblerInformation,
+    {{{"**Error**", TMessageKind::Error}, {"*Warning*", TMessageKind::Warning}, {"**Fatal**", TMessageKind::Fatal}}},
+    ParseAssemblerMessage,
+};
+
+constexpr TToolFormat LinkerFormat{
+    LinkerInformation,
+    {{{"Error:", TMessageKind::Error}, {"Warning:", TMessageKind::Warning}, {"Fatal:", TMessageKind::Fatal}}},
+    ParseLinkerMessage,
+};
+
 } // namespace
 
 TToolMessage ParseToolLine(TBuildTool tool, std::string_view line, bool& listed) {
     TToolMessage message;
     message.Tool = tool;
     message.Raw = line;
-    listed = false;
     const std::string_view text = Trimmed(line);
-    if (text.empty()) return message;
-    listed = true;
+    listed = !text.empty();
+    if (!listed) return message;
 
-    if (tool == TBuildTool::Assembler) {
-        for (const std::string_view known : AssemblerInformation) {
-            if (StartsWith(text, known)) listed = false;
-        }
-        struct Prefix {
-            std::string_view Text;
-            TMessageKind Kind;
-        };
-        for (const Prefix prefix : {Prefix{"**Error**", TMessageKind::Error}, Prefix{"*Warning*", TMessageKind::Warning},
-                                    Prefix{"**Fatal**", TMessageKind::Fatal}}) {
-            if (!StartsWith(text, prefix.Text)) continue;
-            message.Kind = prefix.Kind;
-            ParseAssemblerMessage(text.substr(prefix.Text.size()), message);
-            return message;
-        }
-    } else {
-        for (const std::string_view known : LinkerInformation) {
-            if (StartsWith(text, known)) listed = false;
-        }
-        struct Prefix {
-            std::string_view Text;
-            TMessageKind Kind;
-        };
-        for (const Prefix prefix : {Prefix{"Error:", TMessageKind::Error}, Prefix{"Warning:", TMessageKind::Warning},
-                                    Prefix{"Fatal:", TMessageKind::Fatal}}) {
-            if (!StartsWith(text, prefix.Text)) continue;
-            message.Kind = prefix.Kind;
-            ParseLinkerMessage(text.substr(prefix.Text.size()), message);
-            return message;
-        }
-        // Older linkers print the undefined symbols without a kind.
-        if (StartsWith(text, "Undefined symbol ") && text.find(" in module ") != std::string_view::npos) {
-            message.Kind = TMessageKind::Error;
-            ParseLinkerMessage(text, message);
-            return message;
-        }
+    const TToolFormat& format = tool == TBuildTool::Assembler ? AssemblerFormat : LinkerFormat;
+    for (const std::string_view known : format.Information) {
+        if (StartsWith(text, known)) listed = false;
+    }
+    for (const TKindPrefix& prefix : format.Kinds) {
+        if (!StartsWith(text, prefix.Text)) continue;
+        message.Kind = prefix.Kind;
+        format.Parse(text.substr(prefix.Text.size()), message);
+        return message;
+    }
+    // Older linkers print the undefined symbols without a kind.
+    if (tool == TBuildTool::Linker && StartsWith(text, "Undefined symbol ") &&
+        text.find(" in module ") != std::string_view::npos) {
+        message.Kind = TMessageKind::Error;
+        ParseLinkerMessage(text, message);
+        return message;
     }
     message.Text = text;
     return message;

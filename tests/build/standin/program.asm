@@ -34,13 +34,7 @@ start:
         jnz     .find
         jmp     .done
 .log:   mov     dx, log_name
-        call    create_file
-        jc      .done
-        mov     si, tail
-        call    length_z
-        mov     dx, si
-        call    write_handle
-        call    close_handle
+        call    log_tail
 .done:  mov     al, 0
         jmp     exit
 

@@ -75,12 +75,8 @@ fail:
 ; TASM [/option...] SOURCE[,OBJECT]; /iFOLDER is where INCLUDE files are looked for.
 parse_command_line:
         mov     si, tail
-.next:  call    skip_blanks
-        cmp     byte [si], 0
-        je      .defaults
-        cmp     byte [si], '/'
-        je      .option
-        cmp     byte [si], '-'
+.next:  call    next_argument
+        jc      .defaults
         je      .option
         cmp     byte [source], 0
         jne     .skip
@@ -105,10 +101,7 @@ parse_command_line:
         call    append_z
         pop     si
         jmp     .next
-.skip:  call    skip_word
-        cmp     byte [si], 0
-        je      .defaults
-        inc     si
+.skip:  call    skip_argument
         jmp     .next
 .defaults:
         cmp     byte [source], 0

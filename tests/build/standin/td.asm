@@ -15,14 +15,8 @@ start:
         call    print_z
         call    print_crlf
         mov     dx, log_name
-        call    create_file
-        jc      .done
-        mov     si, tail
-        call    length_z
-        mov     dx, si
-        call    write_handle
-        call    close_handle
-.done:  mov     al, 0
+        call    log_tail
+        mov     al, 0
         jmp     exit
 
 %include "dosio.inc"

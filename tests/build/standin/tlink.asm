@@ -149,12 +149,8 @@ skip_line_end:
 ; TLINK [/option...] OBJECT[+...][,PROGRAM...]; /t makes a .COM file.
 parse_command_line:
         mov     si, tail
-.next:  call    skip_blanks
-        cmp     byte [si], 0
-        je      .defaults
-        cmp     byte [si], '/'
-        je      .option
-        cmp     byte [si], '-'
+.next:  call    next_argument
+        jc      .defaults
         je      .option
         cmp     byte [object], 0
         jne     .skip
@@ -178,10 +174,7 @@ parse_command_line:
         cmp     al, 't'
         jne     .skip
         mov     byte [com], 1
-.skip:  call    skip_word
-        cmp     byte [si], 0
-        je      .defaults
-        inc     si
+.skip:  call    skip_argument
         jmp     .next
 .defaults:
         mov     di, object
