@@ -9,6 +9,7 @@
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "FakeHighlighter.h"
+#include "GeneratedSource.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -127,14 +128,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
 
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("korvel-bench-" + std::to_string(getpid()) + ".asm");
-    const std::string generate = "python3 '" KORVEL_SOURCE_DIR "/bench/gen_asm.py' --lines " + std::to_string(lineCount) +
-                                 " --seed 1 > '" + file.string() + "'";
-    if (std::system(generate.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate the file: %s\n", generate.c_str());
-        return 1;
-    }
+    const std::filesystem::path file = bench::GenerateSource(lineCount, "korvel-bench");
     const double fileMegabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     const double baseMegabytes = PeakMegabytes();
     std::printf("file: %d lines, %.1f MB; memory before opening: %.1f MB\n", lineCount, fileMegabytes, baseMegabytes);

@@ -61,6 +61,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
     BuildCommands->FollowLanguage(*Translator);
+    ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
 
