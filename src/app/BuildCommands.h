@@ -78,6 +78,8 @@ private:
     QString Counts(int errors, int warnings) const;
     TBuildSettings Settings() const;
     TToolChain Tools() const;
+    // The tools, with the assembler and the linker; throws when one of them is missing.
+    TToolChain ToolsToBuild() const;
     std::string Emulator() const;
     // The active page's file, saved; nullopt when the user cancels the Save as dialog.
     std::optional<QString> SaveForBuild(TEditorPage& page);
