@@ -14,6 +14,8 @@ build_packages=(
   nasm dosbox
 )
 run_packages=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
+# The desktop session test drives the installed program under Xvfb through the accessibility bus.
+build_packages+=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == run ]]; then wanted+=("${run_packages[@]}"); fi

@@ -2,7 +2,6 @@
 
 #include "CodeEditor.h"
 #include "CommandStates.h"
-#include "DosCodePage.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
 #include "MainForm.h"
@@ -12,6 +11,7 @@
 #include "ProgramKind.h"
 #include "RunForm.h"
 #include "StatusBar.h"
+#include "TextCodec.h"
 #include "Translator.h"
 
 #include <QAction>
@@ -33,7 +33,8 @@ namespace korvel {
 
 namespace {
 
-QString DosText(std::string_view bytes) { return QString::fromStdU32String(DecodeDosText(bytes)); }
+// What the tools print is in the DOS code page.
+QString DosText(std::string_view bytes) { return QString::fromStdU32String(Decode(TTextEncoding::Cp866, bytes)); }
 
 QString ToolName(TBuildTool tool) {
     return QString::fromLatin1(tool == TBuildTool::Assembler ? AssemblerName : LinkerName);

@@ -3,7 +3,6 @@
 #include "BuildCommands.h"
 #include "Catalogues.h"
 #include "CommandStates.h"
-#include "DataFiles.h"
 #include "EventGuard.h"
 #include "ProfileFile.h"
 #include "QtText.h"
@@ -40,8 +39,8 @@ constexpr int TemplatesButtonBottomMargin = 12;
 
 } // namespace
 
-TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
-    : dialogs_(dialogs), dataFolder_(std::move(dataFolder)), splashTexts_(SplashFormCatalogue()) {
+TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
+    : dialogs_(dialogs), dataFiles_(std::move(dataFiles)), splashTexts_(SplashFormCatalogue()) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowIcon(ProgramIcon());
     CreateMenus();
@@ -50,6 +49,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     CreateStatusBar();
     CreateBuildComponents();
     ConnectHandlers();
+    CreateDesktopParts();
 
     resize(InitialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -71,7 +71,7 @@ TmainForm::~TmainForm() {
 }
 
 void TmainForm::FormCreate() {
-    SettingsFile = std::make_unique<TProfileFile>(DataFilePath(dataFolder_, "Settings.ini"));
+    SettingsFile = std::make_unique<TProfileFile>(dataFiles_.File("Settings.ini"));
     Translator->SetLanguage(SettingsFile->ReadString("Main", "Language", EnglishLanguage));
     const bool templatesEnabled = SettingsFile->ReadBool("Main", "EnableTemplates", false);
     ShowTemplatesCommand(templatesEnabled);
@@ -129,7 +129,7 @@ void TmainForm::ReloadTemplates() {
     TemplatesManager.reset();
     TemplatesManager = std::make_unique<TTemplatesManager>();
     try {
-        TemplatesManager->LoadTemplates(Translator->Language());
+        TemplatesManager->LoadTemplates(Translator->Language(), dataFiles_.Folder("Templates"));
     } catch (...) {
         FillTemplatesList(); // what was read before the error stays listed
         throw;

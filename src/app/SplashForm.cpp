@@ -96,7 +96,7 @@ bool TSplashForm::Waiting() const { return Timer->isActive(); }
 
 void TSplashForm::FormCreate() {
     const std::string& folder = mainForm_.DataFolder();
-    const std::string logo = DataFilePath(folder, "Logo.bmp");
+    const std::string logo = mainForm_.DataFiles().File("Logo.bmp");
     if (FileExists(logo)) LoadLogo(logo);
     // The tools are DOS files: any letter case counts, and Settings.ini may name their folder.
     const std::string toolsFolder = mainForm_.SettingsFile ? ReadBuildSettings(*mainForm_.SettingsFile).ToolsFolder : "";

@@ -1,6 +1,5 @@
 #include "DosScript.h"
 
-#include "DosCodePage.h"
 #include "TextCodec.h"
 
 namespace korvel {
@@ -133,14 +132,14 @@ TParametersCheck CheckParameters(std::string_view utf8Parameters, const TRunPlan
     TParametersCheck check;
     for (const char32_t c : Decode(TTextEncoding::Utf8, utf8Parameters)) {
         // Control characters would end the line or act in it.
-        const unsigned char byte = c >= 0x20 && c != 0x7F ? DosByte(c) : 0;
-        if (byte == 0 || c == '<' || c == '>' || c == '|') {
+        const bool control = c < 0x20 || c == 0x7F;
+        if (control || c == '<' || c == '>' || c == '|' || !CanEncode(TTextEncoding::Cp866, c)) {
             check.Problem = TParametersCheck::TProblem::Character;
             check.Character = c;
             check.Bytes.clear();
             return check;
         }
-        check.Bytes += static_cast<char>(byte);
+        AppendEncoded(TTextEncoding::Cp866, c, check.Bytes);
     }
     // The tail is a blank and the parameters; the debugger's tail also holds the program.
     const size_t programArgument = plan.Debug ? std::string_view("D:\\").size() + plan.ProgramName.size() + 1 : 0;

@@ -189,6 +189,8 @@ TCatalogue MainFormCatalogue() {
     AddBuildTexts(entries, strings);
     AddSearchStrings(strings);
 
+    AddDesktopTexts(entries, strings);
+
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }
 
