@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TMessageCounts counts = CountMessages(messages);
         if (counts.Errors + counts.Warnings > static_cast<int>(messages.size())) std::abort();
     }
-    if (const std::optional<int> code = RecordedExitCode(bytes); code && (*code < 0 || *code >= 1000)) std::abort();
+    if (const std::optional<int> code = RecordedExitCode(bytes); code && (*code < 0 || *code > 255)) std::abort();
     ChooseProgramKind(bytes);
     return 0;
 }

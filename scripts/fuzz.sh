@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in build-fuzz/ (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for the given number of seconds, one after the other.
-#   scripts/fuzz.sh SECONDS [TARGET...]     targets: rules_reader rules_scanner (default: both)
+#   scripts/fuzz.sh SECONDS [TARGET...]     targets: rules_reader rules_scanner tool_output (default: all)
 # Each target starts from its seeds in fuzz/corpus/<target>/ and the inputs that once failed, in
 # fuzz/regressions/<target>/, and keeps what it learns in build-fuzz/corpus/<target>/. An input
 # that makes a target fail is saved in build-fuzz/crashes/<target>/: after the fix, copy it to
@@ -10,13 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
-  echo "Usage: scripts/fuzz.sh SECONDS [rules_reader] [rules_scanner]" >&2
+  echo "Usage: scripts/fuzz.sh SECONDS [rules_reader] [rules_scanner] [tool_output]" >&2
   exit 64
 fi
 seconds=$1
 shift
 targets=("$@")
-[[ ${#targets[@]} -eq 0 ]] && targets=(rules_reader rules_scanner)
+[[ ${#targets[@]} -eq 0 ]] && targets=(rules_reader rules_scanner tool_output)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVEL_FUZZ=ON -DKORVEL_GUI=OFF -DKORVEL_TESTS=OFF >/dev/null

@@ -1,5 +1,6 @@
 #include "DosScript.h"
 
+#include "LineSplitting.h"
 #include "TextCodec.h"
 
 namespace korvel {
@@ -78,22 +79,18 @@ std::string BuildScript(const TBuildPlan& plan) {
 }
 
 std::optional<int> RecordedExitCode(std::string_view recorded) {
+    // The last line that is a number up to 255; anything else in the file is not the script's.
     std::optional<int> code;
-    size_t start = 0;
-    while (start < recorded.size()) {
-        size_t end = recorded.find('\n', start);
-        if (end == std::string_view::npos) end = recorded.size();
+    for (std::string_view line : SplitLines(recorded)) {
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        if (line.empty() || line.size() > 3) continue;
         int value = 0;
-        bool digits = false;
-        for (size_t i = start; i < end; ++i) {
-            const char c = recorded[i];
-            if (c >= '0' && c <= '9' && value < 1000) {
-                value = value * 10 + (c - '0');
-                digits = true;
-            }
+        bool digits = true;
+        for (const char c : line) {
+            digits = digits && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
         }
-        if (digits) code = value;
-        start = end + 1;
+        if (digits && value <= 255) code = value;
     }
     return code;
 }

@@ -60,9 +60,14 @@ TEST(DosScriptTest, TheBuildScriptLinksOnlyAfterAGoodAssemblyAndRecordsBothExitC
 TEST(DosScriptTest, RecordedExitCodes) {
     EXPECT_EQ(RecordedExitCode("0\r\n"), 0);
     EXPECT_EQ(RecordedExitCode("0 \r\n1 \r\n2 \r\n"), 2);
+    EXPECT_EQ(RecordedExitCode("0\r\n255\r\n"), 255);
     EXPECT_EQ(RecordedExitCode("0\r\n1\r\n2\r\n3\r\n\r\n"), 3);
     EXPECT_EQ(RecordedExitCode(""), std::nullopt);
     EXPECT_EQ(RecordedExitCode("\r\n"), std::nullopt);
+    // Only the script's lines count: a number from 0 to 255 alone on its line.
+    EXPECT_EQ(RecordedExitCode("0\r\nIllegal command: 1987\r\n"), 0);
+    EXPECT_EQ(RecordedExitCode("0\r\n256\r\n1000\r\n"), 0);
+    EXPECT_EQ(RecordedExitCode("x1\r\n"), std::nullopt);
 }
 
 TEST(DosScriptTest, TheBuildsAutoexecMountsTheFolderRunsTheScriptAndLeaves) {
