@@ -12,13 +12,16 @@ if [[ -z "${KORVEL_IN_DBUS:-}" ]]; then
   exec dbus-run-session -- "$0" "$@"
 fi
 
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 "${KORVEL_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number itself and writes it down once it accepts clients, so
+# that sessions running side by side never take each other's display.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${KORVEL_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 pids=("$xvfb")
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 600); do [[ -s $display_file ]] && break; sleep 0.05; done
+if [[ ! -s $display_file ]]; then echo "session.sh: the X server did not start" >&2; exit 1; fi
+export DISPLAY=:$(head -n 1 "$display_file")
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

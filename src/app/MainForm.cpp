@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "BuildCommands.h"
 #include "Catalogues.h"
 #include "CommandStates.h"
 #include "EventGuard.h"
@@ -46,6 +47,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     CreateToolBar();
     CreateClientArea();
     CreateStatusBar();
+    CreateBuildComponents();
     ConnectHandlers();
     CreateDesktopParts();
 
@@ -58,6 +60,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     Translator = new TTranslator(*this, MainFormCatalogue(), true);
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
+    BuildCommands->FollowLanguage(*Translator);
     ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
@@ -161,7 +164,9 @@ void TmainForm::N2Click() {
 }
 
 void TmainForm::Run1Click() {
-    if (runForm_) runForm_->exec();
+    if (!runForm_) return;
+    BuildCommands->PrepareRunForm();
+    runForm_->exec();
 }
 
 void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupString("ABOUT_STR")); }

@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace korvel {
 
+class TBuildCommands;
 class TCommandStates;
 class TEditorPage;
 class TEncodingCommands;
@@ -51,7 +52,7 @@ public:
     ~TmainForm() override;
 
     // The Run dialog that Run shows; made after this window, at start-up.
-    void AttachRunForm(TrunForm& runForm) { runForm_ = &runForm; }
+    void AttachRunForm(TrunForm& runForm);
 
     // Records that the assembler or the linker is missing and tells the user in the status bar.
     void SetAssemblerMissing(bool missing);
@@ -112,6 +113,8 @@ public:
     void ToolButton10Click();
     void English1Click();
     void N2Click();
+    void Build2Click();
+    void Make1Click();
     void Run1Click();
     void About1Click();
     // Flips the button; the panel follows the button's state, however that changes (a click,
@@ -205,6 +208,8 @@ public:
     std::unique_ptr<TTemplatesManager> TemplatesManager;
     std::unique_ptr<TProfileFile> SettingsFile;
 
+    // Build, Make, Run and the message panel; a child of the window.
+    TBuildCommands* BuildCommands = nullptr;
     // Files from outside and document encodings (MainFormFiles.cpp, RecentFilesMenu.h,
     // EncodingCommands.h). OpenFile adds a page for the file as Open does, makes it active and
     // remembers it among the recent files; OpenFiles opens each in turn, an error (shown in the
@@ -234,6 +239,7 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateStatusBar();
+    void CreateBuildComponents();
     void ConnectHandlers();
     void CreateDesktopParts();
     QAction* AddMenuItem(QMenu& menu, const char* name, const QKeySequence& shortcut, bool enabled);

@@ -50,6 +50,9 @@ public:
     // Replaces the editor's text by the file's lines; FileName, DisplayName and Modified stay.
     // Throws FileOpenError.
     void LoadFromFile(const QString& fileName);
+    // The file the text was last loaded from; empty for a new document. Save never writes there
+    // (only Save as gives a FileName), but a build reads the document from it.
+    const QString& LoadedFrom() const { return loadedFrom_; }
     // Writes the editor's text to a file safely (see WriteFileAtomically); throws FileCreateError
     // and then leaves the file as it was. Text that came without an undo step is saved from then on.
     void SaveToFile(const QString& fileName);
@@ -91,6 +94,7 @@ private:
     QString displayName_;
     bool changedOutsideUndo_ = false;
     uint64_t savedVersion_ = 0;  // the editor's text version when it was last loaded or saved
+    QString loadedFrom_;
 };
 
 } // namespace korvel

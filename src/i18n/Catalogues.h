@@ -10,6 +10,8 @@ inline constexpr const char* EnglishLanguage = "English";
 inline constexpr const char* RussianLanguage = "Russian";
 
 TCatalogue MainFormCatalogue();
+// The build's part of the main window's catalogue.
+void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 
 // The main window's texts of recent files, document encodings and the terminal (DesktopCatalogue.cpp).
 void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);

@@ -187,6 +187,7 @@ TCatalogue MainFormCatalogue() {
 
     std::vector<TStringTableEntry> strings;
     strings.push_back({"ABOUT_STR", {"Only for developers!", "Только для разработчиков!"}});
+    AddBuildTexts(entries, strings);
     AddSearchStrings(strings);
     AddRecoveryStrings(strings);
 
