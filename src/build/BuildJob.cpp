@@ -3,6 +3,7 @@
 #include "FileErrors.h"
 #include "FileIO.h"
 #include "NameLookup.h"
+#include "PathParts.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "NameLookup.h"
+#include "PathParts.h"
 
 #include <vector>
 
@@ -53,17 +54,6 @@ std::string ShortDosBaseName(std::string_view fileName) {
         if (IsShortNameCharacter(c)) name += AsciiUpper(c);
     }
     return name.empty() ? "PROGRAM" : name;
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ProductPath(const std::string& documentPath, std::string_view extension) {

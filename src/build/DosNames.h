@@ -21,10 +21,6 @@ std::string ShortDosBaseName(std::string_view fileName);
 // that is already there under the same name in another letter case is the one used.
 std::string ProductPath(const std::string& documentPath, std::string_view extension);
 
-// The folder part of a path ("." when there is none) and the name part.
-std::string FolderOf(const std::string& path);
-std::string FileNameOf(const std::string& path);
-
 // Maps the DOS names the tools print back to the user's files. The document is known inside the
 // build by its short name; the files it includes are reached through a drive folder that stands
 // for the document's folder.

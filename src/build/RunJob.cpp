@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "DosNames.h"
+#include "PathParts.h"
 
 namespace korvel {
 

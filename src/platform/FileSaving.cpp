@@ -5,6 +5,7 @@
 
 #include "FileDescriptor.h"
 #include "FileErrors.h"
+#include "PathParts.h"
 #include "UserFolders.h"
 
 #include <cerrno>
@@ -18,17 +19,6 @@
 namespace korvel {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The path whose file a write must change: where a chain of symbolic links leads (also when the
 // last link points at no file yet), or the path itself.
@@ -166,7 +156,7 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, co
         throw FileCreateError(path, std::string("No copy of the old contents could be kept while it is written in place: ") +
                                         error.what());
     }
-    TemporaryFile copy(folder, NameOf(target).substr(0, 64) + ".", 0600);
+    TemporaryFile copy(folder, FileNameOf(target).substr(0, 64) + ".", 0600);
     if (!copy.Made() || !copy.Finish(InOnePiece(old))) {
         const int error = errno;
         throw FileCreateError(path, "No copy of the old contents could be kept in \"" + folder +

@@ -1,6 +1,7 @@
 #include "RecoveryFolder.h"
 
 #include "FileErrors.h"
+#include "PathParts.h"
 #include "RecoveryCopy.h"
 #include "UserFolders.h"
 
@@ -103,12 +104,7 @@ std::string TRecoveryFolder::KeepDamaged(const std::string& root, const std::str
     const std::string folder = root + "/damaged";
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return copy;
     // The run's folder and the copy's name, so that copies of different runs keep apart.
-    const size_t slash = copy.rfind('/');
-    const size_t runSlash = slash == std::string::npos || slash == 0 ? std::string::npos : copy.rfind('/', slash - 1);
-    const std::string name = runSlash == std::string::npos ? copy.substr(slash + 1)
-                                                           : copy.substr(runSlash + 1, slash - runSlash - 1) + "-" +
-                                                                 copy.substr(slash + 1);
-    const std::string kept = folder + "/" + name;
+    const std::string kept = folder + "/" + FileNameOf(FolderOf(copy)) + "-" + FileNameOf(copy);
     return ::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0 ? kept : copy;
 }
 

@@ -28,14 +28,6 @@ TEST(DosNamesTest, ShortBaseNames) {
     for (const auto& [name, expected] : cases) EXPECT_EQ(ShortDosBaseName(name), expected) << name;
 }
 
-TEST(DosNamesTest, FolderAndFileNameOfAPath) {
-    EXPECT_EQ(FolderOf("/a/b c/d.asm"), "/a/b c");
-    EXPECT_EQ(FolderOf("/d.asm"), "/");
-    EXPECT_EQ(FolderOf("d.asm"), ".");
-    EXPECT_EQ(FileNameOf("/a/b c/d.asm"), "d.asm");
-    EXPECT_EQ(FileNameOf("d.asm"), "d.asm");
-}
-
 TEST(DosNamesTest, ProductsTakeTheDocumentsNameAndTheCaseOfItsExtension) {
     test::TemporaryFolder temporary;
     const fs::path folder = temporary.Path() / "Мои программы";
