@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TProfileFile fromText = TProfileFile::FromText(text);
 
     const std::vector<std::string> names = NamesIn(text);
-    const std::string missing = "\x01missing";
     for (const std::string& section : names) {
         for (const std::string& key : names) {
-            const std::string value = fromFile.ReadString(section, key, missing);
-            Check(value == fromText.ReadString(section, key, missing));
-            Check(value == fromFile.ReadString(WithCase(section, true), WithCase(key, false), missing));
-            if (value == missing) {
-                Check(fromFile.ReadString(section, key, "") == "");
+            // Missing exactly when each of two defaults comes back: any value may equal one of them.
+            const std::string value = fromFile.ReadString(section, key, "a");
+            const bool missing = value == "a" && fromFile.ReadString(section, key, "b") == "b";
+            Check(value == fromText.ReadString(section, key, "a"));
+            Check(value == fromFile.ReadString(WithCase(section, true), WithCase(key, false), "a"));
+            if (missing) {
                 Check(fromFile.ReadInteger(section, key, 7) == 7);
                 continue;
             }
