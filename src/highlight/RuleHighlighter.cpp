@@ -157,7 +157,8 @@ namespace {
 
 // Reads the token that begins at `scanPos` (not at the line's NUL) exactly as the rules say:
 // moves `scanPos` past it and `range` to the range in force after it, and answers its symbol.
-inline const TRuleSymbol* ScanToken(const uint8_t* line, TRuleRange*& range, int32_t& scanPos) {
+// Inlined into both loops that call it: it runs for every token.
+[[gnu::always_inline]] inline const TRuleSymbol* ScanToken(const uint8_t* line, TRuleRange*& range, int32_t& scanPos) {
     if (range->CloseOnTerm && range->DelimiterTable()[line[scanPos]]) [[unlikely]] {
         // The delimiter is then read by the parent's rules.
         range = range->Parent();

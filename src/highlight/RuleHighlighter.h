@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,14 +106,34 @@ public:
         return tokenSymbol_;
     }
 
-private:
-    // One scanned token: where it lies, its symbol and the range in force after it.
+    // One scanned token: where it lies, its symbol (never null) and the range in force after it.
     struct TTokenRecord {
         int32_t Begin;
         int32_t End;
         const TRuleSymbol* Symbol;
         TRuleRange* RangeAfter;
     };
+    // For readers of every token of long texts (listings): calls `read` with the tokens from the
+    // current one to the end of the line, a batch at a time, as a std::span<const TTokenRecord>,
+    // then ends the line as NextToken does after the last token. The tokens are those that
+    // TokenStart, TokenText and TokenAttributes would give, NextToken after NextToken.
+    template <typename TRead>
+    void ReadTokensToLineEnd(TRead&& read) {
+        if (eolReached_) return;
+        if (firstTokenPending_) {
+            firstTokenPending_ = false;
+            ScanBatch(BatchSize);
+        }
+        for (;;) {
+            read(std::span<const TTokenRecord>(batch_.data() + batchIndex_, batchCount_ - batchIndex_));
+            batchIndex_ = batchCount_ - 1;
+            Apply(batch_[batchIndex_]);
+            NextTokenUnbatched();
+            if (eolReached_) return;
+        }
+    }
+
+private:
     static constexpr uint32_t BatchSize = 64;
 
     void ResetScan();

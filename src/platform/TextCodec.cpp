@@ -3,6 +3,8 @@
 #include "AsciiCase.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace korvel {
 
@@ -86,8 +88,23 @@ std::optional<TTextEncoding> EncodingByName(std::string_view name) {
 bool IsValidUtf8(std::string_view bytes) {
     size_t pos = 0;
     while (pos < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+        // Plain ASCII, most of any source file, eight bytes at a time.
+        if (uint64_t word = 0; pos + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead < 0x80) {
             ++pos;
+            continue;
+        }
+        // Two-byte characters (Cyrillic among them) need no decoding to be known valid.
+        if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < bytes.size() &&
+            (static_cast<unsigned char>(bytes[pos + 1]) & 0xC0) == 0x80) {
+            pos += 2;
             continue;
         }
         char32_t ignored = 0;
