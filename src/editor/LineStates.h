@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace korvel {
@@ -31,6 +32,13 @@ public:
     void RestoreStateBefore(int line);
     void FullRescan();
 
+    // Long lines: a line of LongLineBytes or more keeps the resume points of its last scan, so
+    // that an edit rescans it from the point before the change, and painting scans only near
+    // what it shows. Null for other lines, and with a highlighter that cannot resume.
+    static constexpr int LongLineBytes = 16 * 1024;
+    static constexpr int32_t ResumeSpacing = 4 * 1024;
+    const std::vector<TCustomHighlighter::TResumePoint>* ResumePointsOf(int line) const;
+
     // The lines to repaint after a rescan, `first` through `last`; `last` is -1 for "to the end".
     std::function<void(int first, int last)> OnInvalidate;
     // Told after the highlighter's rules changed and every line was rescanned.
@@ -48,15 +56,26 @@ public:
     int64_t LinesScanned() const { return linesScanned_; }
 
     void LineChanged(int line) override;
+    void LineChangedFrom(int line, int byte) override;
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
     void HighlighterAttributesChanged(TCustomHighlighter& sender) override;
 
 private:
-    // Rescans from `line` and gives the line where it stopped, or -1 when `line` is past the end.
-    int RescanFrom(int line);
-    TLineState ScanLine(int line);
+    // Rescans from `line` (its bytes before `byte` unchanged) and gives the line where it
+    // stopped, or -1 when `line` is past the end.
+    int RescanFrom(int line, int byte = 0);
+    // Scans a line from the state before it; a long line from its resume point before `byte`
+    // when it has one, recording its resume points.
+    TLineState ScanLine(int line, int byte = 0);
+    // Line numbers move: the long lines' entries follow their lines.
+    void MoveLongLines(int from, int by);
+
+    struct TLongLine {
+        TLineState StartState;  // the state the line was scanned from
+        std::vector<TCustomHighlighter::TResumePoint> Points;
+    };
     void Invalidate(int first, int last);
 
     TTextLines& lines_;
@@ -64,6 +83,7 @@ private:
     bool logging_ = false;
     std::vector<TScanRun> scanRuns_;
     int64_t linesScanned_ = 0;
+    std::unordered_map<int, TLongLine> longLines_;
 };
 
 } // namespace korvel

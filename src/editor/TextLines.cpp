@@ -138,7 +138,7 @@ TTextPos TTextLines::Insert(TTextPos at, const TTextFragment& fragment) {
         text += fragment.Lines[0];
         text += tail;
         store_.SetText(at.Line, text);
-        Notify([&](ITextLinesListener& l) { l.LineChanged(at.Line); });
+        Notify([&](ITextLinesListener& l) { l.LineChangedFrom(at.Line, at.Byte); });
         return end;
     }
 
@@ -148,7 +148,7 @@ TTextPos TTextLines::Insert(TTextPos at, const TTextFragment& fragment) {
     head += fragment.Lines[0];
     store_.SetText(at.Line, head);
     store_.SetBreak(at.Line, fragment.Breaks[0]);
-    Notify([&](ITextLinesListener& l) { l.LineChanged(at.Line); });
+    Notify([&](ITextLinesListener& l) { l.LineChangedFrom(at.Line, at.Byte); });
 
     const std::string last = fragment.Lines.back() + tail;
     std::vector<std::string_view> texts(fragment.Lines.begin() + 1, fragment.Lines.end() - 1);
@@ -195,7 +195,7 @@ TTextFragment TTextLines::Delete(TTextPos from, TTextPos to) {
         Notify([&](ITextLinesListener& l) { l.LinesDeleted(from.Line + 1, count); });
     }
     store_.SetText(from.Line, joined);
-    Notify([&](ITextLinesListener& l) { l.LineChanged(from.Line); });
+    Notify([&](ITextLinesListener& l) { l.LineChangedFrom(from.Line, from.Byte); });
     return removed;
 }
 
