@@ -164,6 +164,7 @@ bool RunManyLinesBench(int lineCount) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is known
     QApplication app(argc, argv);
     const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const bool restored = lineCount <= 0 || RunManyLinesBench(lineCount);

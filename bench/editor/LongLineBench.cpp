@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ struct TKeyFigures {
 TKeyFigures TypeKeys(TCountingEditor& editor, int count) {
     std::vector<double> times;
     for (int i = 0; i < count; ++i) times.push_back(TimedKey(editor, Qt::Key_X, QStringLiteral("x")));
+    if (std::getenv("KORVEL_BENCH_TIMES") != nullptr) {
+        for (double time : times) std::printf(" %.1f", time);
+        std::printf("\n");
+    }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.back()};
 }

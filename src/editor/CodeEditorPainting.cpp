@@ -70,13 +70,14 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
 
 void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& clip) {
     const std::string_view text = Lines()[line];
-    const TLineLayout layout(text, Lines().Encoding());
     TLinePaintContext context;
     context.States = Highlighter() != nullptr ? &model_.States() : nullptr;
     context.ActiveLineColor = activeLineColor_;
     context.IsCaretLine = line == model_.Caret().Line;
     context.FirstVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.left() - TextMargin) / charWidth_);
     context.EndVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.right() - TextMargin) / charWidth_) + 1;
+    // A long line is laid out only around what is visible.
+    const TLineLayout layout = model_.Anchors().AroundColumns(line, context.FirstVisibleColumn, context.EndVisibleColumn);
     TLinePaint plan;
     bool failed = false;
     try {

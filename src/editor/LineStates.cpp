@@ -1,5 +1,7 @@
 #include "LineStates.h"
 
+#include "LineLayout.h"
+
 #include <algorithm>
 
 namespace korvel {
@@ -35,15 +37,34 @@ void TLineStates::RestoreStateBefore(int line) {
 }
 
 const std::vector<TCustomHighlighter::TResumePoint>* TLineStates::ResumePointsOf(int line) const {
-    const auto found = longLines_.find(line);
-    return found == longLines_.end() || found->second.Points.empty() ? nullptr : &found->second.Points;
+    const TLongLine* longLine = longLines_.Find(line);
+    return longLine == nullptr || longLine->Points.empty() ? nullptr : &longLine->Points;
+}
+
+int32_t TLineStates::BeginLineAround(int line, int firstByte, int endByte) {
+    RestoreStateBefore(line);
+    const std::string_view text = lines_[line];
+    const auto length = static_cast<int32_t>(text.size());
+    const TLongLine* longLine = longLines_.Find(line);
+    const TLineState start = highlighter_->LineState();
+    if (longLine != nullptr && !longLine->Points.empty() && longLine->StartState == start) {
+        const auto& points = longLine->Points;
+        const auto byByte = [](const TCustomHighlighter::TResumePoint& point, int byte) { return point.Byte < byte; };
+        const auto last = std::lower_bound(points.begin(), points.end(), firstByte + 1, byByte);
+        const TCustomHighlighter::TResumePoint from = last == points.begin() ? TCustomHighlighter::TResumePoint{0, start} : *(last - 1);
+        const auto next = std::lower_bound(points.begin(), points.end(), endByte, byByte);
+        const int32_t readEnd = next == points.end() ? length : next->Byte;
+        if (highlighter_->StartLinePart(text, line, start, from, readEnd)) return readEnd;
+    }
+    highlighter_->StartLine(text, line);
+    return length;
 }
 
 TLineState TLineStates::ScanLine(int line, int byte) {
     const std::string_view text = lines_[line];
     ++linesScanned_;
     if (text.size() < static_cast<size_t>(LongLineBytes)) {
-        if (!longLines_.empty()) longLines_.erase(line);
+        longLines_.Erase(line);
         highlighter_->StartLine(text, line);
         highlighter_->ScanToLineEnd();
         return highlighter_->LineState();
@@ -72,21 +93,8 @@ TLineState TLineStates::ScanLine(int line, int byte) {
     return highlighter_->LineState();
 }
 
-void TLineStates::MoveLongLines(int from, int by) {
-    if (longLines_.empty()) return;
-    std::unordered_map<int, TLongLine> moved;
-    for (auto& [line, longLine] : longLines_) {
-        if (line < from) {
-            moved.emplace(line, std::move(longLine));
-        } else if (line + by >= from) {
-            moved.emplace(line + by, std::move(longLine));
-        }
-    }
-    longLines_ = std::move(moved);
-}
-
 void TLineStates::FullRescan() {
-    longLines_.clear();
+    longLines_.Clear();
     if (highlighter_ == nullptr || lines_.Count() == 0) return;
     highlighter_->ResetLineState();
     for (int line = 0; line < lines_.Count(); ++line) lines_.SetState(line, ScanLine(line));
@@ -126,7 +134,7 @@ void TLineStates::LineChangedFrom(int line, int byte) {
 }
 
 void TLineStates::LinesInserted(int line, int count) {
-    MoveLongLines(line, count);
+    longLines_.LinesInserted(line, count);
     if (highlighter_ != nullptr) {
         // Every inserted line must get a state, even if a rescan settles before reaching it.
         int stop = RescanFrom(line);
@@ -136,7 +144,7 @@ void TLineStates::LinesInserted(int line, int count) {
 }
 
 void TLineStates::LinesDeleted(int line, int count) {
-    MoveLongLines(line, -count);
+    longLines_.LinesDeleted(line, count);
     if (highlighter_ != nullptr) RescanFrom(line);
     Invalidate(line, -1);
 }

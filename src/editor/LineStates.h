@@ -8,11 +8,11 @@
 #pragma once
 
 #include "CustomHighlighter.h"
+#include "LongLineMap.h"
 #include "TextLines.h"
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace korvel {
@@ -32,12 +32,15 @@ public:
     void RestoreStateBefore(int line);
     void FullRescan();
 
-    // Long lines: a line of LongLineBytes or more keeps the resume points of its last scan, so
+    // Long lines: a line of LongLineBytes (LineLayout.h) or more keeps the resume points of its last scan, so
     // that an edit rescans it from the point before the change, and painting scans only near
     // what it shows. Null for other lines, and with a highlighter that cannot resume.
-    static constexpr int LongLineBytes = 16 * 1024;
     static constexpr int32_t ResumeSpacing = 4 * 1024;
     const std::vector<TCustomHighlighter::TResumePoint>* ResumePointsOf(int line) const;
+    // Begins `line` for painting bytes `firstByte` to `endByte`: a long line from the resume
+    // point before them, reading up to the one after them. Answers where the reading ends: the
+    // line's length when it reaches the line's end.
+    int32_t BeginLineAround(int line, int firstByte, int endByte);
 
     // The lines to repaint after a rescan, `first` through `last`; `last` is -1 for "to the end".
     std::function<void(int first, int last)> OnInvalidate;
@@ -69,9 +72,6 @@ private:
     // Scans a line from the state before it; a long line from its resume point before `byte`
     // when it has one, recording its resume points.
     TLineState ScanLine(int line, int byte = 0);
-    // Line numbers move: the long lines' entries follow their lines.
-    void MoveLongLines(int from, int by);
-
     struct TLongLine {
         TLineState StartState;  // the state the line was scanned from
         std::vector<TCustomHighlighter::TResumePoint> Points;
@@ -83,7 +83,7 @@ private:
     bool logging_ = false;
     std::vector<TScanRun> scanRuns_;
     int64_t linesScanned_ = 0;
-    std::unordered_map<int, TLongLine> longLines_;
+    TLongLineMap<TLongLine> longLines_;
 };
 
 } // namespace korvel

@@ -52,13 +52,16 @@ TLineStore::TBlock& TLineStore::Touch(size_t block) {
 }
 
 void TLineStore::SetText(int line, std::string_view text) {
+    ReplaceBytes(line, 0, static_cast<int>(Text(line).size()), text);
+}
+
+void TLineStore::ReplaceBytes(int line, int byte, int count, std::string_view bytes) {
     int i = 0;
     const size_t b = Locate(line, i);
     TBlock& block = Touch(b);
-    const uint32_t start = block.Start(i);
-    const uint32_t oldLength = block.Ends[static_cast<size_t>(i)] - start;
-    block.Text.replace(start, oldLength, text);
-    const int64_t delta = static_cast<int64_t>(text.size()) - oldLength;
+    const uint32_t start = block.Start(i) + static_cast<uint32_t>(byte);
+    block.Text.replace(start, static_cast<size_t>(count), bytes);
+    const int64_t delta = static_cast<int64_t>(bytes.size()) - count;
     for (size_t j = static_cast<size_t>(i); j < block.Ends.size(); ++j) {
         block.Ends[j] = static_cast<uint32_t>(block.Ends[j] + delta);
     }
@@ -159,7 +162,7 @@ void TLineStore::Clear() {
 void TLineStore::BuildAppend(std::string_view text, TLineBreak lineBreak, TLineState state) {
     if (blocks_.empty() || blocks_.back().Count() >= TargetLinesPerBlock ||
         (blocks_.back().Text.size() >= TargetBytesPerBlock && blocks_.back().Count() > 0)) {
-        if (!blocks_.empty()) blocks_.back().Text.shrink_to_fit();
+        if (!blocks_.empty()) FitBuiltBlock(blocks_.back());
         blocks_.emplace_back();
         blocks_.back().Ends.reserve(TargetLinesPerBlock);
         blocks_.back().Breaks.reserve(TargetLinesPerBlock);
@@ -175,7 +178,17 @@ void TLineStore::BuildAppend(std::string_view text, TLineBreak lineBreak, TLineS
 }
 
 void TLineStore::FinishBuild() {
-    if (!blocks_.empty()) blocks_.back().Text.shrink_to_fit();
+    if (!blocks_.empty()) FitBuiltBlock(blocks_.back());
+}
+
+void TLineStore::FitBuiltBlock(TBlock& block) {
+    if (block.Text.size() <= MaxBytesPerBlock) {
+        block.Text.shrink_to_fit();
+    } else {
+        // A block this large is one long line: room to type in it without copying megabytes
+        // into new memory at the first key. Untouched, the room costs no memory.
+        block.Text.reserve(block.Text.size() + block.Text.size() / 16);
+    }
 }
 
 void TLineStore::RenumberFrom(size_t block) {

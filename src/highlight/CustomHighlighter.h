@@ -77,7 +77,8 @@ public:
         bool operator==(const TResumePoint&) const = default;
     };
     // While `points` is set, ScanToLineEnd appends to it a resume point of the line it finishes
-    // about every `spacing` bytes, in order. A highlighter that cannot resume adds none.
+    // about every `spacing` bytes, in order, counted from where the line or part was started: set
+    // it before StartLine or StartLinePart. A highlighter that cannot resume adds none.
     virtual void RecordResumePoints(std::vector<TResumePoint>* /*points*/, int32_t /*spacing*/) {}
     // Begins scanning a part of `line` (the whole line, begun in `lineState`): from resume point
     // `from` of the line, reading no byte after `readEnd`, which is a token start or the line's

@@ -64,7 +64,7 @@ public:
     void ScanToLineEnd() override;
     void RecordResumePoints(std::vector<TResumePoint>* points, int32_t spacing) override {
         resumePoints_ = points;
-        resumeSpacing_ = std::max(1, spacing);
+        if (points != nullptr) resumeSpacing_ = std::max(1, spacing);
     }
     // The part is converted by the letter case rule of the range `lineState` names, as the whole
     // line would be; positions stay those of the whole line.

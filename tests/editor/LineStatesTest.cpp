@@ -1,6 +1,7 @@
 #include "LineStates.h"
 
 #include "FakeHighlighter.h"
+#include "LineLayout.h"
 #include "RuleHighlighter.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ TEST(LongLineStates, AnEditRescansFromTheResumePointBeforeItAndEndsAsAFullRescan
     TLineStates states(lines);
     states.SetHighlighter(&highlighter);
     std::string longLine;
-    while (longLine.size() < 3 * TLineStates::LongLineBytes) longLine += "mov ax, 'a b' ; c\tmov";
+    while (longLine.size() < 3 * LongLineBytes) longLine += "mov ax, 'a b' ; c\tmov";
     lines.LoadFromBytes("short\n" + longLine + "\nmov\n" + longLine + "\n'");
 
     const auto snapshot = [&] {
