@@ -2,12 +2,12 @@
 """korvel-highlight side by side with kate-syntax-highlighter on one generated file.
 
 Both tools list the same file of bench/gen_asm.py (1,000,000 lines, seed 1: about 26 MB) in
-every round, one after the other, writing to a file; the best wall-clock and processor times of
-each are compared. Prints the ratios for the ANSI and HTML listings (kate with
--s "Intel x86 (NASM)" -f ansi256Colors, and -f html) and the speed of korvel's token records in
-MB of input a second, for korvel on every processor and on one thread.
+every round, one after the other, into /dev/null (or, with --to-file, into a file); the best
+wall-clock and processor times of each are compared. Prints the ratios for the ANSI and HTML
+listings (kate with -s "Intel x86 (NASM)" -f ansi256Colors, and -f html) and the speed of
+korvel's token records in MB of input a second, on one thread and on --threads threads.
 
-Usage: bench/highlight/versus_kate.py [--lines N] [--rounds N] [--korvel PATH]
+Usage: bench/highlight/versus_kate.py [--lines N] [--rounds N] [--threads N] [--to-file] [--korvel PATH]
 
 kate-syntax-highlighter comes with Debian's libkf5syntaxhighlighting-tools; it is installed
 when missing and the script runs as root, otherwise the script says what to install.
@@ -66,6 +66,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--lines", type=int, default=1000000)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--threads", type=int, default=os.cpu_count() or 1,
+                        help="korvel's threads for the second measurement (default: one a processor)")
+    parser.add_argument("--to-file", action="store_true", help="write the listings to a file, not to /dev/null")
     parser.add_argument("--korvel", help="korvel-highlight to measure (default: build/tools/highlight/)")
     options = parser.parse_args()
 
@@ -78,43 +81,40 @@ def main():
             subprocess.run([sys.executable, os.path.join(ROOT, "bench", "gen_asm.py"), "--lines", str(options.lines),
                             "--seed", "1"], stdout=out, check=True)
         megabytes = os.path.getsize(source) / 1e6
-        output = os.path.join(folder, "listing")
-        runs = {
-            "korvel ansi": [korvel, "--rules", rules, "--format", "ansi", source],
-            "korvel html": [korvel, "--rules", rules, "--format", "html", source],
-            "korvel tokens": [korvel, "--rules", rules, "--format", "tokens", source],
-            "korvel ansi, 1 thread": [korvel, "--threads", "1", "--rules", rules, "--format", "ansi", source],
-            "korvel html, 1 thread": [korvel, "--threads", "1", "--rules", rules, "--format", "html", source],
-            "korvel tokens, 1 thread": [korvel, "--threads", "1", "--rules", rules, "--format", "tokens", source],
-            "kate ansi256Colors": [kate, "-s", "Intel x86 (NASM)", "-f", "ansi256Colors", source],
-            "kate html": [kate, "-s", "Intel x86 (NASM)", "-f", "html", source],
-        }
+        output = os.path.join(folder, "listing") if options.to_file else os.devnull
+        threads = f"{options.threads} threads"
+        runs = {}
+        for listing in ("ansi", "html", "tokens"):
+            for label, count in (("1 thread", 1), (threads, options.threads)):
+                runs[f"korvel {listing}, {label}"] = [korvel, "--threads", str(count), "--rules", rules,
+                                                     "--format", listing, source]
+        runs["kate ansi256Colors"] = [kate, "-s", "Intel x86 (NASM)", "-f", "ansi256Colors", source]
+        runs["kate html"] = [kate, "-s", "Intel x86 (NASM)", "-f", "html", source]
         best = {name: (float("inf"), float("inf")) for name in runs}
-        print(f"{options.lines} lines, {megabytes:.1f} MB; {options.rounds} rounds, each tool in turn, "
-              f"{os.cpu_count()} processors", flush=True)
+        print(f"{options.lines} lines, {megabytes:.1f} MB; {options.rounds} rounds, each tool in turn, into "
+              f"{output if options.to_file else '/dev/null'}; {os.cpu_count()} processors", flush=True)
         for round_number in range(options.rounds):
             for name, command in runs.items():
                 wall, cpu = timed(command, output)
                 best[name] = (min(best[name][0], wall), min(best[name][1], cpu))
             print(f"  round {round_number + 1} done", flush=True)
 
-    print(f"\n{'':26} {'best wall s':>12} {'best CPU s':>12}")
+    print(f"\n{'':28} {'best wall s':>12} {'best CPU s':>12}")
     for name, (wall, cpu) in best.items():
-        print(f"{name:26} {wall:12.3f} {cpu:12.3f}")
+        print(f"{name:28} {wall:12.3f} {cpu:12.3f}")
     print()
-    for listing, kate_name in (("ansi", "kate ansi256Colors"), ("html", "kate html")):
-        for suffix in ("", ", 1 thread"):
-            ours = best[f"korvel {listing}{suffix}"]
+    for label in ("1 thread", threads):
+        for listing, kate_name in (("ansi", "kate ansi256Colors"), ("html", "kate html")):
+            ours = best[f"korvel {listing}, {label}"]
             wall_ratio = best[kate_name][0] / ours[0]
             cpu_ratio = best[kate_name][1] / ours[1]
             verdict = "meets" if wall_ratio >= TARGET_RATIO else "MISSES"
-            print(f"{listing}{suffix:11}: {wall_ratio:5.1f}x faster than kate by wall clock ({verdict} the "
+            print(f"{listing:6} on {label:10}: {wall_ratio:5.1f}x faster than kate by wall clock ({verdict} the "
                   f"{TARGET_RATIO}x target, aim {AIM_RATIO}x); {cpu_ratio:5.1f}x by processor time")
-    for suffix in ("", ", 1 thread"):
-        wall, cpu = best[f"korvel tokens{suffix}"]
+        wall, cpu = best[f"korvel tokens, {label}"]
         verdict = "meets" if megabytes / wall >= TARGET_TOKENS_MB_S else "MISSES"
-        print(f"tokens{suffix:9}: {megabytes / wall:6.1f} MB/s of input by wall clock ({verdict} the "
-              f"{TARGET_TOKENS_MB_S} MB/s target); {megabytes / cpu:6.1f} MB/s of processor time")
+        print(f"tokens on {label:10}: {megabytes / wall:6.1f} MB/s of input by wall clock ({verdict} the "
+              f"{TARGET_TOKENS_MB_S} MB/s target); {megabytes / cpu:6.1f} MB/s by processor time")
 
 
 if __name__ == "__main__":

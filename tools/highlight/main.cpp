@@ -7,7 +7,6 @@
 #include "RulesReader.h"
 #include "TextCodec.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -53,9 +51,10 @@ Options:
   --format html   a standalone HTML page with the same colours
                   Both change colour only where the look changes; each line
                   starts and ends in the terminal's or the page's own colours.
-  --threads N     list a large text in pieces on N threads at once (the default
-                  is one a processor); the output is the same. A terminal is
-                  always written by one thread, line by line.
+  --threads N     list a large text in pieces on N threads at once (default 1);
+                  the output is the same. Worth it only with idle processors:
+                  each thread also follows the others' pieces for their states.
+                  A terminal is always written by one thread, line by line.
   --check         only load the rules and print "ok"
   --help          show this text
 
@@ -70,7 +69,7 @@ line.
 struct TOptions {
     std::optional<std::string> RulesFile;
     TListingFormat Format = TListingFormat::Tokens;
-    unsigned Threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned Threads = 1;
     bool Check = false;
     bool Help = false;
     std::optional<std::string> InputFile;
