@@ -9,6 +9,7 @@
 #include "BenchEditor.h"
 #include "BenchHighlighter.h"
 #include "FakeHighlighter.h"
+#include "GeneratedSource.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace korvel;
@@ -62,14 +62,7 @@ TQuoteRoundTrip TypeQuoteAndCloseIt(TCountingEditor& editor, TTextPos pos, int l
 
 // The figures of a file of `lineCount` lines; false when the states did not come back.
 bool RunManyLinesBench(int lineCount) {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("korvel-bench-" + std::to_string(getpid()) + ".asm");
-    const std::string generate = "python3 '" KORVEL_SOURCE_DIR "/bench/gen_asm.py' --lines " + std::to_string(lineCount) +
-                                 " --seed 1 > '" + file.string() + "'";
-    if (std::system(generate.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate the file: %s\n", generate.c_str());
-        std::exit(1);
-    }
+    const std::filesystem::path file = bench::GenerateSource(lineCount, "korvel-bench");
     const double fileMegabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     const double baseMegabytes = PeakMegabytes();
     std::printf("file: %d lines, %.1f MB; memory before opening: %.1f MB\n", lineCount, fileMegabytes, baseMegabytes);

@@ -26,20 +26,29 @@ void TCommandStates::ApplyPageCountRule(int pages) {
         Enable({f.Close1}, {f.ToolButton5, f.ToolButton10, f.ToolButton6, f.SaveToolBtn, f.SaveAsToolBtn,
                             f.ToolButton13, f.ToolButton12}, false);
         Enable({f.Undo1, f.Redo1}, {}, false);
+        Enable({f.Save1, f.Saveas1}, {}, false);
+        EnableDocumentCommands(false);
         return;
     }
     f.PageControl->show();
     Enable({f.Close1}, {f.ToolButton5, f.ToolButton10}, true);
     f.ToolButton6->setEnabled(pages >= 2);
+    EnableDocumentCommands(true);
+}
+
+void TCommandStates::EnableDocumentCommands(bool enabled) {
+    TmainForm& f = form_;
+    Enable({f.Selectall1}, {f.ToolButton15, f.ToolButton16, f.ToolButton17}, enabled);
+    if (!enabled) f.Clear1->setEnabled(false);
 }
 
 void TCommandStates::ApplyUndoRule(int undoCount, bool hasFileName) {
     TmainForm& f = form_;
     if (undoCount > 0) {
-        Enable({f.Undo1}, {f.ToolButton12, f.SaveAsToolBtn}, true);
-        if (hasFileName) f.SaveToolBtn->setEnabled(true);
+        Enable({f.Undo1, f.Saveas1}, {f.ToolButton12, f.SaveAsToolBtn}, true);
+        if (hasFileName) Enable({f.Save1}, {f.SaveToolBtn}, true);
     } else {
-        Enable({f.Undo1}, {f.ToolButton12, f.SaveAsToolBtn, f.SaveToolBtn}, false);
+        Enable({f.Undo1, f.Saveas1, f.Save1}, {f.ToolButton12, f.SaveAsToolBtn, f.SaveToolBtn}, false);
     }
 }
 
@@ -49,11 +58,11 @@ void TCommandStates::ApplyRedoRule(int redoCount) {
 
 void TCommandStates::ApplySelectionRule(int selectionLength) {
     TmainForm& f = form_;
-    Enable({f.N11, f.N21, f.Copy1, f.Cut1}, {f.ToolButton8, f.ToolButton9}, selectionLength > 0);
+    Enable({f.N11, f.N21, f.Copy1, f.Cut1, f.Clear1}, {f.ToolButton8, f.ToolButton9}, selectionLength > 0);
 }
 
-void TCommandStates::SaveWritten() { form_.SaveToolBtn->setEnabled(false); }
+void TCommandStates::SaveWritten() { Enable({form_.Save1}, {form_.SaveToolBtn}, false); }
 
-void TCommandStates::SavedAs() { form_.SaveToolBtn->setEnabled(true); }
+void TCommandStates::SavedAs() { Enable({form_.Save1}, {form_.SaveToolBtn}, true); }
 
 } // namespace korvel

@@ -2,7 +2,9 @@
 // rule (applied whenever a page has been added or closed), the undo, redo and selection rules
 // (applied by the active editor page at every change of its editor's state), and what Save and
 // Save as do to the Save button. Nothing else changes these controls; choosing another tab
-// re-evaluates nothing.
+// re-evaluates nothing. The File menu's Save and Save as items follow the toolbar's Save and Save
+// as buttons in every rule; Select all, Find..., Replace... and Go to line... follow the page
+// count, and Clear the selection (and is disabled with the last page).
 #pragma once
 
 #include "PageCommands.h"
@@ -30,6 +32,10 @@ public:
     void SavedAs();
 
 private:
+    // Select all, Find..., Replace... and Go to line... while a document is open; without one
+    // these and Clear are disabled.
+    void EnableDocumentCommands(bool enabled);
+
     TmainForm& form_;
 };
 

@@ -58,6 +58,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     Translator = new TTranslator(*this, MainFormCatalogue(), true);
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
+    ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
 

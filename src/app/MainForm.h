@@ -27,7 +27,10 @@ namespace korvel {
 class TCommandStates;
 class TEditorPage;
 class TFileDialog;
+class TFindBar;
+class TGoToLineBar;
 class TProfileFile;
+class TSearchController;
 class TStatusBar;
 class TTemplatesManager;
 class TTranslator;
@@ -106,6 +109,15 @@ public:
     void About1Click();
     void TemplatesToolBtnClick();
     void TemplatesAddMacroBtnClick();
+    // Select all, Clear, Find... (with F3 and Shift+F3 for the next and previous match),
+    // Replace... and Go to line... (MainFormSearch.cpp).
+    void Selectall1Click();
+    void Clear1Click();
+    void ToolButton15Click();
+    void ToolButton16Click();
+    void ToolButton17Click();
+    void FindNextClick();
+    void FindPreviousClick();
 
     // Components (object names equal these names).
     QMenuBar* MainMenu = nullptr;
@@ -175,6 +187,8 @@ public:
     TFileDialog* OpenDialog = nullptr;
     TFileDialog* SaveDialog = nullptr;
     TTranslator* Translator = nullptr;
+    TFindBar* FindBar = nullptr;        // below the editor, shown by Find... and Replace...
+    TGoToLineBar* GoToLineBar = nullptr;  // below the editor, shown by Go to line...
 
     // Fields of the window's own.
     int UntitledCount = 0;
@@ -205,6 +219,11 @@ private:
     QAction* AddToolSeparator(const char* name);
     void ConnectCommand(QAction* action, void (TmainForm::*handler)());
     void ConnectCommand(QToolButton* button, void (TmainForm::*handler)());
+    // The find and go-to-line bars, in a widget for the client area; their commands and keys,
+    // once the translator exists.
+    QWidget* CreateSearchBars(QWidget& parent);
+    void ConnectSearchCommands();
+    void AddButtonShortcut(QToolButton* button, const QKeySequence& key, void (TmainForm::*handler)());
     void ShowTemplatesCommand(bool shown);
     void FillTemplatesList();
     void UpdateAssemblerMissingText();
@@ -222,6 +241,7 @@ private:
     TrunForm* runForm_ = nullptr;
     bool assemblerMissing_ = false;
     std::unique_ptr<TCommandStates> commandStates_;
+    TSearchController* search_ = nullptr;  // a child of the window
 };
 
 } // namespace korvel

@@ -86,6 +86,7 @@ void TmainForm::CreateMenus() {
     Open1 = AddMenuItem(*File1, "Open1", QKeySequence(Qt::CTRL | Qt::Key_O), true);
     Save1 = AddMenuItem(*File1, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), false);
     Saveas1 = AddMenuItem(*File1, "Saveas1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), false);
+    Saveas1->setShortcuts({QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     Close1 = AddMenuItem(*File1, "Close1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), false);
     N1 = AddSeparator(*File1, "N1");
     Exit1 = AddMenuItem(*File1, "Exit1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_X), true);
@@ -174,6 +175,7 @@ void TmainForm::CreateClientArea() {
     auto* documents = new QWidget(client);
     auto* documentsLayout = new QGridLayout(documents);
     documentsLayout->setContentsMargins(0, 0, 0, 0);
+    documentsLayout->setSpacing(0);
     Label1 = new QLabel(documents);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
@@ -182,6 +184,7 @@ void TmainForm::CreateClientArea() {
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->setAutoFillBackground(true);
     documentsLayout->addWidget(PageControl, 0, 0);
+    documentsLayout->addWidget(CreateSearchBars(*documents), 1, 0);
     layout->addWidget(documents, 1);
 
     TemplatesPanel = new QFrame(client);

@@ -173,6 +173,14 @@ void TCodeEditor::SetSelection(TTextPos anchor, TTextPos caret) {
     RunChange([&] { model_.SetSelection(anchor, caret); }, true);
 }
 
+void TCodeEditor::ClearSelection() {
+    RunChange([&] { model_.DeleteSelection(); }, true);
+}
+
+void TCodeEditor::ReplaceRanges(const std::vector<TTextReplacement>& replacements) {
+    RunChange([&] { model_.ReplaceRanges(replacements); }, true);
+}
+
 void TCodeEditor::SetCaretPos(TTextPos pos) {
     RunChange([&] { model_.SetCaret(pos, false); }, true);
 }

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTimer;
 
@@ -88,6 +89,20 @@ public:
     QString SelText() const;
     void SelectAll();
     void SetSelection(TTextPos anchor, TTextPos caret);
+    // Deletes the selection, as an undoable edit.
+    void ClearSelection();
+    // TEditorModel::ReplaceRanges, shown and reported as one change.
+    void ReplaceRanges(const std::vector<TTextReplacement>& replacements);
+
+    // --- Marks ------------------------------------------------------------------------------
+    // Ranges painted over the text with a marker colour (the find bar marks its matches). The
+    // source is asked, at every painting, for the marks of the lines on screen, `firstLine` to
+    // `lastLine`; nullptr for none. Setting it repaints.
+    using TMarkSource = std::function<void(int firstLine, int lastLine, std::vector<TTextRange>& marks)>;
+    void SetMarkSource(TMarkSource source);
+    bool HasMarkSource() const { return static_cast<bool>(markSource_); }
+    // What the source marks in the lines `firstLine` to `lastLine`.
+    std::vector<TTextRange> Marks(int firstLine, int lastLine) const;
 
     // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------
     int CaretX() const { return model_.CaretColumn() + 1; }  // display column, tabs expanded
@@ -114,6 +129,8 @@ public:
 
 signals:
     void ErrorRaised(const QString& message);
+    // Emitted right after OnStatusChange, for any number of other listeners.
+    void StatusChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -178,6 +195,8 @@ private:
     void DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
                   const QColor& foreground, const QColor& background, TFontStyles style);
     const QFont& FontFor(TFontStyles style);
+    // The marks of the lines `first` to `last` (CodeEditorMarks.cpp).
+    void PaintMarks(QPainter& painter, int first, int last);
 
     // Input (CodeEditorInput.cpp, CodeEditorMouse.cpp)
     bool HandleKey(QKeyEvent* event);
@@ -201,6 +220,8 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     QPointer<QMenu> popupMenu_;
     TColor activeLineColor_ = clNone;
+    TMarkSource markSource_;
+    std::vector<TTextRange> marks_;  // kept to spare an allocation at every painting
 
     qreal charWidth_ = 8;  // the font's advance, often fractional: columns are laid out in qreal
     int lineHeight_ = 16;

@@ -104,7 +104,9 @@ void TCodeEditor::CommitChange() {
         }
     }
     reported_ = now;
-    if (!changes.Empty() && OnStatusChange) OnStatusChange(*this, changes);
+    if (changes.Empty()) return;
+    if (OnStatusChange) OnStatusChange(*this, changes);
+    emit StatusChanged();
 }
 
 // --- Changes of the lines ------------------------------------------------------------------------

@@ -48,6 +48,7 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
             painter.fillRect(QRect(clip.left(), below, clip.width(), clip.bottom() - below + 1),
                              palette().color(QPalette::Base));
         }
+        PaintMarks(painter, first, last);
         if (hasFocus() && caretShown_) {
             const QRect caret = CaretRect();
             const QColor color = palette().color(QPalette::Text);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -91,6 +92,11 @@ public:
     void DeleteWordRight();
     void DeleteLine();
     void DeleteSelection();
+    // Replaces ranges that each lie within a line, given in text order and not overlapping, by
+    // their bytes (which hold no line break), as one undo step. The caret and the anchor keep
+    // their places in the text around the replacements; one inside a replaced range goes to the
+    // end of its replacement. Throws std::invalid_argument, changing nothing, for anything else.
+    void ReplaceRanges(const std::vector<TTextReplacement>& replacements);
     // Moves (or copies) the selection to `target`, as dragging it there does; false when the
     // target lies inside the selection.
     bool MoveSelection(TTextPos target, bool copy);

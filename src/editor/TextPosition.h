@@ -18,6 +18,21 @@ struct TTextPos {
     constexpr auto operator<=>(const TTextPos&) const = default;
 };
 
+// The text between two positions, Start <= End.
+struct TTextRange {
+    TTextPos Start;
+    TTextPos End;
+
+    bool Empty() const { return Start == End; }
+    bool operator==(const TTextRange&) const = default;
+};
+
+// A range and the bytes (in the document's encoding) that take its place.
+struct TTextReplacement {
+    TTextRange Range;
+    std::string Bytes;
+};
+
 // Characters (code points) and UTF-16 units of some text.
 struct TTextCount {
     int64_t Chars = 0;

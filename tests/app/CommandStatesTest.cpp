@@ -3,13 +3,18 @@
 // without a document.
 #include "DocumentSession.h"
 
+#include "FindBar.h"
+#include "GoToLineBar.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace korvel {
 
@@ -25,9 +30,10 @@ class CommandStatesTest : public QObject {
     QList<QObject*> RedoControls() { return {M().Redo1, M().ToolButton13}; }
     QList<QObject*> CutCopyControls() { return {M().Cut1, M().Copy1, M().ToolButton8, M().ToolButton9, M().N11, M().N21}; }
     // The controls no rule ever enables.
-    QList<QObject*> NeverEnabled() {
-        return {M().Save1, M().Saveas1, M().Selectall1, M().Clear1, M().Build2, M().Make1, M().Paste2, M().Paste1,
-                M().ToolButton15, M().ToolButton16, M().ToolButton17};
+    QList<QObject*> NeverEnabled() { return {M().Build2, M().Make1, M().Paste2, M().Paste1}; }
+    // The File menu's Save items and the everyday editing commands.
+    QList<QObject*> EditingControls() {
+        return {M().Save1, M().Saveas1, M().Selectall1, M().Clear1, M().ToolButton15, M().ToolButton16, M().ToolButton17};
     }
 
     static QStringList EnabledOf(const QList<QObject*>& controls) {
@@ -225,10 +231,117 @@ private slots:
         M().Paste2Click();
         M().SaveToolBtnClick();
         M().SaveAsToolBtnClick();
+        M().Selectall1Click();
+        M().Clear1Click();
+        M().ToolButton15Click();
+        M().ToolButton16Click();
+        M().ToolButton17Click();
+        M().FindNextClick();
+        M().FindPreviousClick();
+        QVERIFY(M().FindBar->isHidden());
+        QVERIFY(M().GoToLineBar->isHidden());
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
         QVERIFY(D().Errors.isEmpty());
         QVERIFY(D().SaveRequests.empty());
         QCOMPARE(S().Count(), 0);
+    }
+
+    // Each step leaves the editing commands as the rules say, and the File menu's Save and Save
+    // as as the toolbar's buttons are.
+    void EditingCommandsFollowTheDocumentsAndTheSaveButtons() {
+        struct TStep {
+            const char* What;
+            std::function<void()> Action;
+            QStringList Enabled;
+        };
+        const QStringList withDocument{"Selectall1", "ToolButton15", "ToolButton16", "ToolButton17"};
+        S().Write("prog.asm", "mov ax, bx\r\n");
+        const std::vector<TStep> steps{
+            {"at start", [] {}, {}},
+            {"a document opened", [&] { S().Open(S().PathOf("prog.asm")); }, withDocument},
+            {"an edit", [&] { TDocumentSession::Type(S().Active(), "x"); }, QStringList{"Saveas1"} + withDocument},
+            {"saved as",
+             [&] {
+                 D().SaveAnswers.push_back(S().PathOf("saved.asm"));
+                 M().Saveas1->trigger();
+             },
+             QStringList{"Save1", "Saveas1"} + withDocument},
+            {"saved with the menu item", [&] { M().Save1->trigger(); }, QStringList{"Saveas1"} + withDocument},
+            {"a caret move after saving", [&] { S().Active().Editor->SetCaretPos({0, 2}); },
+             QStringList{"Save1", "Saveas1"} + withDocument},
+            {"text selected", [&] { M().Selectall1->trigger(); },
+             QStringList{"Save1", "Saveas1", "Selectall1", "Clear1", "ToolButton15", "ToolButton16", "ToolButton17"}},
+            {"every edit undone", [&] { M().Undo1->trigger(); }, withDocument},
+            {"a second document", [&] { S().New(); }, withDocument},
+            {"text typed and selected there",
+             [&] {
+                 TDocumentSession::Type(S().Active(), "ab");
+                 S().Active().Editor->SelectAll();
+             },
+             {"Saveas1", "Selectall1", "Clear1", "ToolButton15", "ToolButton16", "ToolButton17"}},
+            {"both closed",
+             [&] {
+                 D().QuestionAnswers.push_back(TQuestionAnswer::No);
+                 M().ToolButton6->click();
+             },
+             {}},
+        };
+        for (const TStep& step : steps) {
+            step.Action();
+            QCOMPARE(EnabledOf(EditingControls()), step.Enabled);
+            QCOMPARE(M().Save1->isEnabled(), M().SaveToolBtn->isEnabled());
+            QCOMPARE(M().Saveas1->isEnabled(), M().SaveAsToolBtn->isEnabled());
+        }
+        QCOMPARE(S().Read("saved.asm"), QByteArray("xmov ax, bx\r\n"));
+        QVERIFY(D().Errors.isEmpty());
+    }
+
+    void SelectAllAndClearActOnTheActiveEditorAndClearIsUndone() {
+        S().Write("prog.asm", "one\r\ntwo\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        S().New();
+        M().PageControl->setCurrentIndex(0);
+        TEditorPage& page = S().Active();
+        M().Selectall1->trigger();
+        QCOMPARE(page.Editor->SelLength(), 8); // each line break counts one
+        QVERIFY(M().Clear1->isEnabled());
+        M().Clear1->trigger();
+        QCOMPARE(page.Editor->Lines().Text(), std::string());
+        QVERIFY(!M().Clear1->isEnabled());
+        QVERIFY(page.Modified);
+        M().Undo1->trigger();
+        QCOMPARE(page.Editor->Lines().Text(), std::string("one\r\ntwo\r\n"));
+        QCOMPARE(S().Page(1).Editor->SelLength(), 0); // the other document untouched
+    }
+
+    // Ctrl+S saves while Save is enabled and else reaches the editor, which has no use for it;
+    // Ctrl+Shift+S is Save as too; Ctrl+A selects all either way.
+    void SaveAndSelectAllKeys() {
+        M().show();
+        QVERIFY(QTest::qWaitForWindowActive(&M()));
+        S().Write("prog.asm", "ret\r\n");
+        S().Open(S().PathOf("prog.asm"));
+        TEditorPage& page = S().Active();
+        page.Editor->setFocus();
+        QTest::keyClicks(page.Editor, "x");
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier); // Save is disabled: no file name
+        QVERIFY(D().SaveRequests.empty());
+        QCOMPARE(page.Editor->Lines().Text(), std::string("xret\r\n"));
+
+        D().SaveAnswers.push_back(S().PathOf("saved.asm"));
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(D().SaveRequests.size(), size_t{1});
+        QCOMPARE(page.FileName, S().PathOf("saved.asm"));
+        QTest::keyClicks(page.Editor, "y");
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(S().Read("saved.asm"), QByteArray("xyret\r\n"));
+        QVERIFY(!M().Save1->isEnabled());
+        QVERIFY(!page.Modified);
+
+        QVERIFY(M().Selectall1->isEnabled());
+        QTest::keyClick(page.Editor, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(page.Editor->SelLength(), 6);
+        QVERIFY(D().Errors.isEmpty());
     }
 
     void UndoAndRedoKeysReachTheEditorWhileTheirCommandsAreDisabled() {

@@ -166,8 +166,9 @@ private slots:
         QVERIFY(Main().TemplatesToolBtn->isCheckable());
         QCOMPARE(Main().SaveAsToolBtn->text(), QStringLiteral("Save as..."));
         QCOMPARE(Main().SaveAsToolBtn->toolTip(), QStringLiteral("Save as.."));
-        QCOMPARE(Main().ToolButton16->text(), QStringLiteral("ToolButton16"));
-        QCOMPARE(Main().ToolButton16->toolTip(), QString());
+        QCOMPARE(Main().ToolButton16->text(), QStringLiteral("Replace..."));
+        QCOMPARE(Main().ToolButton16->toolTip(), QStringLiteral("Replace..."));
+        QCOMPARE(Main().ToolButton17->toolTip(), QStringLiteral("Go to line..."));
     }
 
     void EveryToolBarImageHasABundledPicture() {
@@ -285,6 +286,9 @@ private slots:
                                        main.Undo1, main.Redo1, main.Cut1, main.Copy1, main.ToolButton8,
                                        main.ToolButton9, main.N11, main.N21};
         for (QObject* control : controls) control->setProperty("enabled", before);
+        for (QObject* control : QList<QObject*>{main.Save1, main.Saveas1, main.Clear1}) {
+            control->setProperty("enabled", before);
+        }
         main.UpdatePageCommands();
 
         QCOMPARE(main.PageControl->isHidden(), pages == 0);
@@ -302,6 +306,14 @@ private slots:
         }
         // Cut and Copy are never touched by this rule.
         for (QObject* control : controls.mid(10)) QVERIFY2(enabled(control) == before, qPrintable(control->objectName()));
+        // The File menu's Save items as the Save buttons; Select all and the search buttons as
+        // Close; Clear goes with the last document and is otherwise the selection's.
+        QCOMPARE(enabled(main.Save1), enabled(main.SaveToolBtn));
+        QCOMPARE(enabled(main.Saveas1), enabled(main.SaveAsToolBtn));
+        for (QObject* control : QList<QObject*>{main.Selectall1, main.ToolButton15, main.ToolButton16, main.ToolButton17}) {
+            QVERIFY2(enabled(control) == (pages > 0), qPrintable(control->objectName()));
+        }
+        QCOMPARE(enabled(main.Clear1), pages > 0 && before);
     }
 
     void TemplatesPanelFollowsTheButtonAndTheResizeRule() {
