@@ -35,20 +35,25 @@ TLineAnchors::TAnchors* TLineAnchors::AnchorsUpTo(int line, int byte, int column
     return &anchors;
 }
 
+namespace {
+
+// The last of `known` (in order) whose `field` is at most `value`; the first is the line's start.
+TLineAnchor LastUpTo(const std::vector<TLineAnchor>& known, int value, int TLineAnchor::*field) {
+    return *(std::upper_bound(known.begin(), known.end(), value,
+                              [field](int limit, const TLineAnchor& anchor) { return limit < anchor.*field; }) -
+             1);
+}
+
+} // namespace
+
 TLineAnchor TLineAnchors::AtByte(int line, int byte) {
     const TAnchors* anchors = AnchorsUpTo(line, byte, INT_MAX);
-    if (anchors == nullptr) return {};
-    const auto after = std::upper_bound(anchors->Known.begin(), anchors->Known.end(), byte,
-                                        [](int value, const TLineAnchor& anchor) { return value < anchor.Byte; });
-    return *(after - 1);
+    return anchors == nullptr ? TLineAnchor{} : LastUpTo(anchors->Known, byte, &TLineAnchor::Byte);
 }
 
 TLineAnchor TLineAnchors::AtColumn(int line, int column) {
     const TAnchors* anchors = AnchorsUpTo(line, INT_MAX, column);
-    if (anchors == nullptr) return {};
-    const auto after = std::upper_bound(anchors->Known.begin(), anchors->Known.end(), column,
-                                        [](int value, const TLineAnchor& anchor) { return value < anchor.Column; });
-    return *(after - 1);
+    return anchors == nullptr ? TLineAnchor{} : LastUpTo(anchors->Known, column, &TLineAnchor::Column);
 }
 
 int TLineAnchors::AnchorByteAfter(const TAnchors& anchors, int line, int byte) const {

@@ -53,6 +53,31 @@ void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uin
     }
 }
 
+// Writes the lines `lines` gives before `end`, run after run: `change(from, to)` writes what
+// changes the look between two runs. Each line ends in the plain look.
+template <typename TChange>
+void WriteRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uint64_t& index, TLookTable& looks,
+               const TDisplayText& display, TOutputBuffer& out, TChange&& change) {
+    int shown = TLookTable::Plain;
+    const auto show = [&](int look) {
+        if (look == shown) return;
+        change(shown, look);
+        shown = look;
+    };
+    ScanRuns(
+        highlighter, lines, end, index, looks,
+        [&](int look, std::string_view run) {
+            show(look);
+            display.Append(out, run);
+        },
+        [&](std::string_view rest, bool last) {
+            show(TLookTable::Plain);
+            display.Append(out, rest);
+            if (!last) out.Append('\n');
+            out.LineEnded();
+        });
+}
+
 void AppendDecimal(std::string& out, unsigned number) {
     char digits[20];
     out.append(digits, WriteDecimal(digits, number));
@@ -117,25 +142,8 @@ public:
         : highlighter_(highlighter), looks_(highlighter.RootRange()), escapes_(looks_), display_(utf8, false) {}
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
-        int shown = TLookTable::Plain;
-        ScanRuns(
-            highlighter_, lines, end, index, looks_,
-            [&](int look, std::string_view run) {
-                if (look != shown) {
-                    out.Append(escapes_.Between(shown, look));
-                    shown = look;
-                }
-                display_.Append(out, run);
-            },
-            [&](std::string_view rest, bool last) {
-                if (shown != TLookTable::Plain) {
-                    out.Append(AnsiReset);
-                    shown = TLookTable::Plain;
-                }
-                display_.Append(out, rest);
-                if (!last) out.Append('\n');
-                out.LineEnded();
-            });
+        WriteRuns(highlighter_, lines, end, index, looks_, display_, out,
+                  [&](int from, int to) { out.Append(escapes_.Between(from, to)); });
     }
 
 private:
@@ -229,25 +237,10 @@ public:
     void WriteTail(TOutputBuffer& out) override { out.Append("</pre>\n</body>\n</html>\n"); }
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
-        int shown = TLookTable::Plain;
-        const auto show = [&](int look) {
-            if (look == shown) return;
-            if (shown != TLookTable::Plain) out.Append("</span>");
-            if (look != TLookTable::Plain) out.Append(spans_.Opening(look));
-            shown = look;
-        };
-        ScanRuns(
-            highlighter_, lines, end, index, looks_,
-            [&](int look, std::string_view run) {
-                show(look);
-                display_.Append(out, run);
-            },
-            [&](std::string_view rest, bool last) {
-                show(TLookTable::Plain);
-                display_.Append(out, rest);
-                if (!last) out.Append('\n');
-                out.LineEnded();
-            });
+        WriteRuns(highlighter_, lines, end, index, looks_, display_, out, [&](int from, int to) {
+            if (from != TLookTable::Plain) out.Append("</span>");
+            if (to != TLookTable::Plain) out.Append(spans_.Opening(to));
+        });
     }
 
 private:
