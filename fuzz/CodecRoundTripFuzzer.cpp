@@ -1,7 +1,10 @@
 // Fuzz target: a document's bytes through the line splitters and every text codec. Opening and
 // saving must give back the same bytes whatever the encoding; decoding and encoding must give
 // back the bytes wherever the codec promises it (every byte of an 8-bit code page, valid UTF-8);
-// the character and UTF-16 counts the editor keeps must agree with a plain decode.
+// the character and UTF-16 counts the editor keeps must agree with a plain decode. Converting a
+// document to another encoding keeps every character or refuses, changing nothing, and its undo
+// gives back the bytes.
+#include "EditorModel.h"
 #include "FileIO.h"
 #include "FuzzScratchFolder.h"
 #include "LineLayout.h"
@@ -11,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +25,6 @@ using namespace korvel;
 
 void Check(bool condition) {
     if (!condition) std::abort();
-}
-
-// Every encoding there is: the enumeration counts up from 0, and each value has a name of its own.
-std::vector<TTextEncoding> AllEncodings() {
-    std::vector<TTextEncoding> encodings;
-    for (int value = 0;; ++value) {
-        const auto encoding = static_cast<TTextEncoding>(value);
-        if (EncodingByName(EncodingName(encoding)) != encoding) return encodings;
-        encodings.push_back(encoding);
-    }
 }
 
 // The views SplitLines gives point into the text, so the breaks between them are recovered from
@@ -71,6 +65,22 @@ void CheckCodec(TTextEncoding encoding, std::string_view bytes) {
     if (mustRoundTrip) Check(encoded == bytes);
     // What was encoded decodes to itself: unmappable characters were replaced once and for all.
     Check(Encode(encoding, Decode(encoding, encoded)) == encoded);
+    // Broken UTF-8 competes with the code pages; valid UTF-8 is UTF-8.
+    Check(!IsValidUtf8(bytes) || DetectEncoding(bytes) == TTextEncoding::Utf8);
+
+    // The text in every other encoding: exactly, or refused at the first character without a place.
+    for (TTextEncoding other : AllEncodings) {
+        const std::optional<size_t> bad = FindUnencodable(other, characters);
+        const size_t fits = bad.value_or(characters.size());
+        for (size_t i = 0; i < fits; ++i) Check(CanEncode(other, characters[i]));
+        try {
+            const std::string exact = EncodeExactly(other, characters);
+            Check(!bad && Decode(other, exact) == characters && exact == Encode(other, characters));
+        } catch (const TUnencodableCharacterError& error) {
+            Check(bad && error.Character() == characters[*bad] && error.Encoding() == other);
+            Check(!CanEncode(other, characters[*bad]));
+        }
+    }
 
     // The boundaries caret movement takes are the ones the layout gives, both ways.
     const std::string_view line = bytes.substr(0, std::min<size_t>(bytes.size(), 512));
@@ -86,7 +96,7 @@ void CheckCodec(TTextEncoding encoding, std::string_view bytes) {
 }
 
 // Opens the bytes from a file as a document and saves them again: not one byte may change.
-void CheckDocumentRoundTrip(std::string_view bytes, const std::vector<TTextEncoding>& encodings) {
+void CheckDocumentRoundTrip(std::string_view bytes) {
     const std::string opened = (fuzz::ScratchFolder() / "opened.asm").string();
     const std::string saved = (fuzz::ScratchFolder() / "saved.asm").string();
     WriteFileAtomically(opened, bytes);
@@ -94,7 +104,7 @@ void CheckDocumentRoundTrip(std::string_view bytes, const std::vector<TTextEncod
     lines.LoadFromFile(opened);
     Check(lines.Encoding() == DetectEncoding(bytes));
     Check(lines.Count() == static_cast<int>(SplitLines(bytes).size()));
-    for (TTextEncoding encoding : encodings) {
+    for (TTextEncoding encoding : AllEncodings) {
         lines.SetEncoding(encoding);
         lines.SaveToFile(saved);
         Check(ReadFileBytes(saved) == bytes);
@@ -114,14 +124,40 @@ void CheckDocumentRoundTrip(std::string_view bytes, const std::vector<TTextEncod
     }
 }
 
+// A document read in `from` and converted to `to`: every character kept, or the whole refused at
+// the first character `to` has no place for with nothing changed; undone, the bytes come back.
+void CheckConversion(std::string_view bytes, TTextEncoding from, TTextEncoding to) {
+    TEditorModel model;
+    model.Lines().LoadFromBytes(bytes);
+    model.Lines().SetEncoding(from);
+    const std::string before = model.Lines().Text();
+    const std::u32string characters = Decode(from, before);
+    const std::optional<size_t> bad = FindUnencodable(to, characters);
+    try {
+        model.ConvertEncoding(to);
+    } catch (const TUnencodableCharacterError& error) {
+        Check(bad && error.Character() == characters[*bad] && error.Encoding() == to);
+        Check(model.Lines().Text() == before && model.Lines().Encoding() == from && model.UndoCount() == 0);
+        return;
+    }
+    Check(!bad && model.Lines().Encoding() == to);
+    Check(Decode(to, model.Lines().Text()) == characters);
+    if (model.UndoCount() == 0) return;  // nothing but ASCII: only the encoding changed
+    model.Undo();
+    Check(model.Lines().Text() == before && model.Lines().Encoding() == from);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    static const std::vector<TTextEncoding> encodings = AllEncodings();
-    Check(encodings.size() >= 2);
     CheckSplitLines(bytes);
-    for (TTextEncoding encoding : encodings) CheckCodec(encoding, bytes);
-    CheckDocumentRoundTrip(bytes, encodings);
+    for (TTextEncoding encoding : AllEncodings) CheckCodec(encoding, bytes);
+    CheckDocumentRoundTrip(bytes);
+    for (TTextEncoding from : AllEncodings) {
+        for (TTextEncoding to : AllEncodings) {
+            if (from != to) CheckConversion(bytes, from, to);
+        }
+    }
     return 0;
 }

@@ -5,7 +5,8 @@
 #   profile_reader    the settings reader on any bytes, every name it mentions looked up
 #   template_folder   a template's description and text files from one input, loaded and appended
 #   codec_round_trip  a document's bytes split, decoded and encoded, opened and saved
-set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner profile_reader template_folder codec_round_trip)
+#   tool_output       what a build reads: the tools' output, recorded exit codes, a source's program kind
+set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner profile_reader template_folder codec_round_trip tool_output)
 set(KORVEL_FUZZ_SOURCE_rules_reader ${CMAKE_CURRENT_LIST_DIR}/RulesReaderFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_rules_reader korvel_highlight)
 set(KORVEL_FUZZ_SOURCE_rules_scanner ${CMAKE_CURRENT_LIST_DIR}/RulesScannerFuzzer.cpp)
@@ -16,3 +17,5 @@ set(KORVEL_FUZZ_SOURCE_template_folder ${CMAKE_CURRENT_LIST_DIR}/TemplateFolderF
 set(KORVEL_FUZZ_LIBS_template_folder korvel_templates)
 set(KORVEL_FUZZ_SOURCE_codec_round_trip ${CMAKE_CURRENT_LIST_DIR}/CodecRoundTripFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_codec_round_trip korvel_textmodel)
+set(KORVEL_FUZZ_SOURCE_tool_output ${CMAKE_CURRENT_LIST_DIR}/ToolOutputFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_tool_output korvel_build)

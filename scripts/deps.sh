@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages a task needs are installed: installs them when run as root,
 # otherwise names them and fails. Safe to run again.
-#   deps.sh build   compiler, CMake, Qt 6, test and benchmark libraries, packaging validators
+#   deps.sh build   compiler, CMake, Qt 6, test and benchmark libraries, packaging validators,
+#                   NASM and DOSBox for the build through the emulator and its tests
 #   deps.sh run     the above, plus Xvfb and screenshot tools for a machine without a display
 set -euo pipefail
 
@@ -10,8 +11,11 @@ build_packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream python3
+  nasm dosbox
 )
 run_packages=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
+# The desktop session test drives the installed program under Xvfb through the accessibility bus.
+build_packages+=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-build}" == run ]]; then wanted+=("${run_packages[@]}"); fi

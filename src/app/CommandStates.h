@@ -18,9 +18,9 @@ public:
     // Works on the form's components, which live as long as the form.
     explicit TCommandStates(TmainForm& form) : form_(form) {}
 
-    // No page: hides PageControl (Label1 shows) and disables the document and undo commands; the
-    // Cut and Copy controls keep their states. One page or more: shows PageControl, enables Close
-    // and the toolbar's Paste, and Close all from two pages on.
+    // No page: hides PageControl (Label1 shows) and disables the document, undo and build
+    // commands; the Cut and Copy controls keep their states. One page or more: shows PageControl,
+    // enables Close, the toolbar's Paste, Build and Make, and Close all from two pages on.
     void ApplyPageCountRule(int pages);
 
     void ApplyUndoRule(int undoCount, bool hasFileName) override;

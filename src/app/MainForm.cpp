@@ -1,8 +1,8 @@
 #include "MainForm.h"
 
+#include "BuildCommands.h"
 #include "Catalogues.h"
 #include "CommandStates.h"
-#include "DataFiles.h"
 #include "EventGuard.h"
 #include "ProfileFile.h"
 #include "QtText.h"
@@ -39,15 +39,17 @@ constexpr int TemplatesButtonBottomMargin = 12;
 
 } // namespace
 
-TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
-    : dialogs_(dialogs), dataFolder_(std::move(dataFolder)), splashTexts_(SplashFormCatalogue()) {
+TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
+    : dialogs_(dialogs), dataFiles_(std::move(dataFiles)), splashTexts_(SplashFormCatalogue()) {
     setObjectName(QStringLiteral("mainForm"));
     setWindowIcon(ProgramIcon());
     CreateMenus();
     CreateToolBar();
     CreateClientArea();
     CreateStatusBar();
+    CreateBuildComponents();
     ConnectHandlers();
+    CreateDesktopParts();
 
     resize(InitialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -58,6 +60,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, std::string dataFolder)
     Translator = new TTranslator(*this, MainFormCatalogue(), true);
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
+    BuildCommands->FollowLanguage(*Translator);
     ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
@@ -68,7 +71,7 @@ TmainForm::~TmainForm() {
 }
 
 void TmainForm::FormCreate() {
-    SettingsFile = std::make_unique<TProfileFile>(DataFilePath(dataFolder_, "Settings.ini"));
+    SettingsFile = std::make_unique<TProfileFile>(dataFiles_.File("Settings.ini"));
     Translator->SetLanguage(SettingsFile->ReadString("Main", "Language", EnglishLanguage));
     const bool templatesEnabled = SettingsFile->ReadBool("Main", "EnableTemplates", false);
     ShowTemplatesCommand(templatesEnabled);
@@ -126,7 +129,7 @@ void TmainForm::ReloadTemplates() {
     TemplatesManager.reset();
     TemplatesManager = std::make_unique<TTemplatesManager>();
     try {
-        TemplatesManager->LoadTemplates(Translator->Language());
+        TemplatesManager->LoadTemplates(Translator->Language(), dataFiles_.Folder("Templates"));
     } catch (...) {
         FillTemplatesList(); // what was read before the error stays listed
         throw;
@@ -161,7 +164,9 @@ void TmainForm::N2Click() {
 }
 
 void TmainForm::Run1Click() {
-    if (runForm_) runForm_->exec();
+    if (!runForm_) return;
+    BuildCommands->PrepareRunForm();
+    runForm_->exec();
 }
 
 void TmainForm::About1Click() { dialogs_.ShowMessage(this, Translator->LookupString("ABOUT_STR")); }

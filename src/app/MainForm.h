@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "DataFiles.h"
 #include "PlatformDialogs.h"
 #include "StandardDialogTexts.h"
 
@@ -24,8 +25,12 @@ class QToolButton;
 
 namespace korvel {
 
+class TBuildCommands;
 class TCommandStates;
 class TEditorPage;
+class TEncodingCommands;
+class TNoticePanel;
+class TRecentFilesMenu;
 class TFileDialog;
 class TFindBar;
 class TGoToLineBar;
@@ -41,20 +46,23 @@ class TmainForm : public QMainWindow {
 
 public:
     // Builds the components, then runs FormCreate at the event boundary: an error there is shown
-    // and skips the rest of it. Data files are looked up in `dataFolder` ("." in the program).
-    TmainForm(IPlatformDialogs& dialogs, std::string dataFolder);
+    // and skips the rest of it. Data files are found through `dataFiles` (the workspace "." in
+    // the program, then the installed copies).
+    TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles);
     ~TmainForm() override;
 
     // The Run dialog that Run shows; made after this window, at start-up.
-    void AttachRunForm(TrunForm& runForm) { runForm_ = &runForm; }
+    void AttachRunForm(TrunForm& runForm);
 
     // Records that the assembler or the linker is missing and tells the user in the status bar.
     void SetAssemblerMissing(bool missing);
     bool AssemblerMissing() const { return assemblerMissing_; }
 
     IPlatformDialogs& Dialogs() const { return dialogs_; }
-    // The folder the data files are looked up in: "." in the program.
-    const std::string& DataFolder() const { return dataFolder_; }
+    // The workspace folder, where the data files are looked up first and the tools only: "." in
+    // the program.
+    const std::string& DataFolder() const { return dataFiles_.Workspace(); }
+    const TDataFiles& DataFiles() const { return dataFiles_; }
 
     // Documents. AddPage builds a page, new ("Untitled N", the name unused) or filled from the
     // file `name`, adds it as the last tab and returns its index; it does not activate it. On an
@@ -105,6 +113,8 @@ public:
     void ToolButton10Click();
     void English1Click();
     void N2Click();
+    void Build2Click();
+    void Make1Click();
     void Run1Click();
     void About1Click();
     void TemplatesToolBtnClick();
@@ -195,6 +205,20 @@ public:
     std::unique_ptr<TTemplatesManager> TemplatesManager;
     std::unique_ptr<TProfileFile> SettingsFile;
 
+    // Build, Make, Run and the message panel; a child of the window.
+    TBuildCommands* BuildCommands = nullptr;
+    // Files from outside and document encodings (MainFormFiles.cpp, RecentFilesMenu.h,
+    // EncodingCommands.h). OpenFile adds a page for the file as Open does, makes it active and
+    // remembers it among the recent files; OpenFiles opens each in turn, an error (shown in the
+    // error box) skipping only its own file. ShowNotice tells the user something in the status
+    // bar for a while.
+    void OpenFile(const QString& path);
+    void OpenFiles(const QStringList& paths);
+    void ShowNotice(const QString& text);
+    TRecentFilesMenu* RecentFilesMenu = nullptr;
+    TEncodingCommands* EncodingCommands = nullptr;
+    TNoticePanel* NoticePanel = nullptr;
+
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;
 
@@ -212,7 +236,9 @@ private:
     void CreateToolBar();
     void CreateClientArea();
     void CreateStatusBar();
+    void CreateBuildComponents();
     void ConnectHandlers();
+    void CreateDesktopParts();
     QAction* AddMenuItem(QMenu& menu, const char* name, const QKeySequence& shortcut, bool enabled);
     QAction* AddSeparator(QMenu& menu, const char* name);
     QToolButton* AddToolButton(const char* name, int image, bool enabled);
@@ -234,7 +260,7 @@ private:
     void ActivateAfterRemoval(int index);
 
     IPlatformDialogs& dialogs_;
-    std::string dataFolder_;
+    TDataFiles dataFiles_;
     TCatalogue splashTexts_; // NOTASM_STR lives in the splash screen's string table
     TStandardDialogTexts standardTexts_;
     QLabel* toolsPanel_ = nullptr; // tells that the assembler or the linker is missing

@@ -260,6 +260,8 @@ void TmainForm::ConnectHandlers() {
     ConnectCommand(ToolButton10, &TmainForm::ToolButton10Click);
     ConnectCommand(English1, &TmainForm::English1Click);
     ConnectCommand(N2, &TmainForm::N2Click);
+    ConnectCommand(Build2, &TmainForm::Build2Click);
+    ConnectCommand(Make1, &TmainForm::Make1Click);
     ConnectCommand(Run1, &TmainForm::Run1Click);
     ConnectCommand(About1, &TmainForm::About1Click);
     ConnectCommand(TemplatesToolBtn, &TmainForm::TemplatesToolBtnClick);

@@ -4,8 +4,8 @@
 
 #include "CodeEditor.h"
 #include "CommandStates.h"
-#include "DataFiles.h"
 #include "EditorPage.h"
+#include "EncodingCommands.h"
 #include "EventGuard.h"
 #include "FileDialog.h"
 
@@ -21,7 +21,7 @@ TEditorPage* TmainForm::ActivePage() const { return qobject_cast<TEditorPage*>(P
 
 int TmainForm::AddPage(const QString& name, bool isNew) {
     auto page = std::make_unique<TEditorPage>(PageControl, *commandStates_, EditorPopupMenu,
-                                              DataFilePath(dataFolder_, "Syntax.hgl"));
+                                              dataFiles_.File("Syntax.hgl"));
     if (isNew) {
         ++UntitledCount;
         page->SetDisplayName(QStringLiteral("Untitled %1").arg(UntitledCount));
@@ -29,6 +29,7 @@ int TmainForm::AddPage(const QString& name, bool isNew) {
         page->SetDisplayName(QFileInfo(name).fileName());
         page->LoadFromFile(name);
     }
+    EncodingCommands->PageAdded(*page, isNew);
     // Errors raised inside the editor's own event handling (painting, keys) go to the error box.
     connect(page->Editor, &TCodeEditor::ErrorRaised, this,
             [this](const QString& message) { dialogs_.ShowError(this, message); });
@@ -76,7 +77,7 @@ void TmainForm::ToolButton1Click() { New1Click(); }
 
 void TmainForm::Open1Click() {
     if (!OpenDialog->Execute()) return;
-    PageControl->setCurrentIndex(AddPage(OpenDialog->FileName, false));
+    OpenFile(OpenDialog->FileName);
 }
 
 void TmainForm::ToolButton2Click() { Open1Click(); }

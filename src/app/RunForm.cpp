@@ -62,15 +62,22 @@ TrunForm::TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm)
     btnRun = PlaceButton(*this, "btnRun", {152, 136, 75, 25});
     btnCancel = PlaceButton(*this, "btnCancel", {232, 136, 75, 25});
 
+    // The labels name their boxes for a screen reader.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, btnRun);
     setTabOrder(btnRun, btnCancel);
     setTabOrder(btnCancel, DebugCheckBox);
 
+    connect(btnRun, &QPushButton::clicked, this, Guarded(dialogs, this, [this] { btnRunClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, Guarded(dialogs, this, [this] { btnCancelClick(); }));
 
     Translator = new TTranslator(*this, RunFormCatalogue(), false);
 }
+
+void TrunForm::btnRunClick() { emit RunRequested(); }
 
 void TrunForm::btnCancelClick() { reject(); }
 

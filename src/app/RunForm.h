@@ -1,5 +1,6 @@
-// The Run dialog: shows a path, takes command-line parameters and offers a Debug option. It
-// starts nothing. One object serves every showing, so what was typed and ticked stays.
+// The Run dialog: shows the program's path, takes command-line parameters and offers a Debug
+// option; Run hands them to the main window, which starts the program. One object serves every
+// showing, so what was typed and ticked stays.
 #pragma once
 
 #include "PlatformDialogs.h"
@@ -23,6 +24,8 @@ public:
     // `mainForm` parents the dialog, which is shown centred over it.
     TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm);
 
+    // Asks the main window to run the program (RunRequested); the dialog closes once it starts.
+    void btnRunClick();
     void btnCancelClick();
 
     QLabel* Label1 = nullptr;
@@ -35,6 +38,9 @@ public:
     QPushButton* btnRun = nullptr;
     QPushButton* btnCancel = nullptr;
     TTranslator* Translator = nullptr;
+
+signals:
+    void RunRequested();
 
 protected:
     // Neither Enter nor Escape acts: the dialog has no default and no cancel button.

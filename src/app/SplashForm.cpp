@@ -1,11 +1,14 @@
 #include "SplashForm.h"
 
+#include "BuildSettings.h"
 #include "Catalogues.h"
 #include "DataFiles.h"
 #include "EventGuard.h"
 #include "FileIO.h"
 #include "MainForm.h"
+#include "ProfileFile.h"
 #include "RunForm.h"
+#include "ToolChain.h"
 #include "Translator.h"
 
 #include <QCheckBox>
@@ -93,13 +96,16 @@ bool TSplashForm::Waiting() const { return Timer->isActive(); }
 
 void TSplashForm::FormCreate() {
     const std::string& folder = mainForm_.DataFolder();
-    const std::string logo = DataFilePath(folder, "Logo.bmp");
+    const std::string logo = mainForm_.DataFiles().File("Logo.bmp");
     if (FileExists(logo)) LoadLogo(logo);
-    if (!FileExists(DataFilePath(folder, "TASM.EXE")) || !FileExists(DataFilePath(folder, "TLINK.EXE"))) {
+    // The tools are DOS files: any letter case counts, and Settings.ini may name their folder.
+    const std::string toolsFolder = mainForm_.SettingsFile ? ReadBuildSettings(*mainForm_.SettingsFile).ToolsFolder : "";
+    const TToolChain tools = FindToolChain(folder, toolsFolder);
+    if (!tools.CanBuild()) {
         mainForm_.Build1->setEnabled(false);
         mainForm_.SetAssemblerMissing(true);
     }
-    if (FileExists(DataFilePath(folder, "TD.EXE"))) runForm_.DebugCheckBox->setEnabled(true);
+    if (tools.Debugger) runForm_.DebugCheckBox->setEnabled(true);
 }
 
 void TSplashForm::LoadLogo(const std::string& path) {

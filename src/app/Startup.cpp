@@ -11,7 +11,7 @@ namespace korvel {
 
 TApplicationWindows StartUp(IPlatformDialogs& dialogs, const TStartupOptions& options) {
     TApplicationWindows windows;
-    windows.mainForm = std::make_unique<TmainForm>(dialogs, options.DataFolder);
+    windows.mainForm = std::make_unique<TmainForm>(dialogs, TDataFiles(options.DataFolder, options.InstalledDataFolder));
     windows.runForm = new TrunForm(dialogs, *windows.mainForm);
     windows.mainForm->AttachRunForm(*windows.runForm);
 

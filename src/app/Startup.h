@@ -17,6 +17,7 @@ class TSplashForm;
 
 struct TStartupOptions {
     std::string DataFolder = ".";                  // the working directory in the program
+    std::string InstalledDataFolder;               // the installed data files; empty: none
     std::chrono::milliseconds SplashDuration{3500};
     // Called once the splash is shown and painted, before the wait for its end (for tests).
     std::function<void(TSplashForm&)> SplashShown;

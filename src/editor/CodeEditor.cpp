@@ -146,7 +146,19 @@ void TCodeEditor::PasteFromClipboard() {
     if (ReadOnly()) return;
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) return;
-    RunChange([&] { model_.InsertText(EncodeForDocument(Lines(), text)); }, true);
+    try {
+        RunChange([&] { model_.InsertText(EncodeForDocument(Lines(), text)); }, true);
+    } catch (const TUnencodableCharacterError& error) {
+        RefuseText(error);
+    }
+}
+
+void TCodeEditor::ReopenInEncoding(TTextEncoding encoding) {
+    RunChange([&] { Lines().SetEncoding(encoding); }, true);
+}
+
+void TCodeEditor::ConvertToEncoding(TTextEncoding encoding) {
+    RunChange([&] { model_.ConvertEncoding(encoding); }, true);
 }
 
 void TCodeEditor::Undo() {

@@ -7,7 +7,8 @@
 // ErrorRaised signal, emitted after the event has been handled (queued). The painting error is
 // reported once per highlighter assignment and rules reload, not at every repaint. The operations
 // called from outside (CutToClipboard, Undo, Lines().LoadFromFile, ...) raise their errors to
-// their caller.
+// their caller. Text typed, pasted or dropped that the document's encoding cannot hold is no
+// error: it is left out whole, with a beep and the CharacterRefused signal.
 #pragma once
 
 #include "EditorModel.h"
@@ -76,6 +77,13 @@ public:
     TEditorModel& Model() { return model_; }
     const TEditorModel& Model() const { return model_; }
 
+    // --- Encoding ----------------------------------------------------------------------------
+    // Reads the same bytes in another encoding (no edit, no undo step).
+    void ReopenInEncoding(TTextEncoding encoding);
+    // Rewrites the bytes in another encoding as one undoable edit; throws
+    // TUnencodableCharacterError, changing nothing, when a character has no place in it.
+    void ConvertToEncoding(TTextEncoding encoding);
+
     // --- Clipboard, undo, selection ---------------------------------------------------------
     void CutToClipboard();
     void CopyToClipboard();
@@ -129,6 +137,10 @@ public:
 
 signals:
     void ErrorRaised(const QString& message);
+    // Text on its way in held a character the document's encoding cannot hold; nothing went in.
+    void CharacterRefused(char32_t character);
+    // The text is read in another encoding (reopened, converted, or such a step undone or redone).
+    void DocumentEncodingChanged();
     // Emitted right after OnStatusChange, for any number of other listeners.
     void StatusChanged();
 
@@ -176,6 +188,7 @@ private:
     void CommitChange();
     TStatusSnapshot Snapshot() const;
     void ReportError(const QString& message);
+    void RefuseText(const TUnencodableCharacterError& error);
 
     static constexpr int TextMargin = 2;  // pixels between the gutter and column 0
 
@@ -209,6 +222,7 @@ private:
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
+    void EncodingChanged() override;
     void LinesChangedOutside();
     void NotifyAccessibleEdit(bool inserted, TTextPos from, const TTextFragment& text);
 

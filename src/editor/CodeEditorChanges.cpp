@@ -7,6 +7,7 @@
 #include "GutterArea.h"
 #include "TextConversion.h"
 
+#include <QApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -30,6 +31,8 @@ void TCodeEditor::RunChange(const std::function<void()>& action, bool followCare
 void TCodeEditor::RunGuarded(const std::function<void()>& action, bool followCaret) {
     try {
         RunChange(action, followCaret);
+    } catch (const TUnencodableCharacterError& error) {
+        RefuseText(error);
     } catch (const std::exception& error) {
         ReportError(QString::fromUtf8(error.what()));
     } catch (...) {
@@ -40,6 +43,11 @@ void TCodeEditor::RunGuarded(const std::function<void()>& action, bool followCar
 void TCodeEditor::ReportError(const QString& message) {
     // Queued: the error box of whoever listens must not open inside a paint or key event.
     QMetaObject::invokeMethod(this, [this, message] { emit ErrorRaised(message); }, Qt::QueuedConnection);
+}
+
+void TCodeEditor::RefuseText(const TUnencodableCharacterError& error) {
+    QApplication::beep();
+    emit CharacterRefused(error.Character());
 }
 
 TCodeEditor::TStatusSnapshot TCodeEditor::Snapshot() const {
@@ -151,6 +159,15 @@ void TCodeEditor::LinesReset() {
     viewport()->update();
     gutterArea_->update();
     LinesChangedOutside();
+}
+
+void TCodeEditor::EncodingChanged() {
+    // Every line may now be wider or narrower. Assistive tools read the new text through the
+    // editor's text interface, as after loading.
+    UpdateScrollRanges();
+    viewport()->update();
+    LinesChangedOutside();
+    emit DocumentEncodingChanged();
 }
 
 void TCodeEditor::NotifyAccessibleEdit(bool inserted, TTextPos from, const TTextFragment& text) {

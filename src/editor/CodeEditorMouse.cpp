@@ -11,6 +11,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -115,8 +118,19 @@ void TCodeEditor::StartDrag() {
     if (action == Qt::MoveAction && !dropMovedInside_) RunGuarded([this] { model_.DeleteSelection(); });
 }
 
+namespace {
+
+// Text to take in: files dragged from a file manager are for the window to open, not text.
+bool CarriesText(const QMimeData& data) {
+    if (!data.hasText()) return false;
+    const QList<QUrl> urls = data.urls();
+    return std::none_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+} // namespace
+
 void TCodeEditor::dragEnterEvent(QDragEnterEvent* event) {
-    if (ReadOnly() || !event->mimeData()->hasText()) {
+    if (ReadOnly() || !CarriesText(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -124,7 +138,7 @@ void TCodeEditor::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TCodeEditor::dragMoveEvent(QDragMoveEvent* event) {
-    if (ReadOnly() || !event->mimeData()->hasText()) {
+    if (ReadOnly() || !CarriesText(*event->mimeData())) {
         event->ignore();
         return;
     }
@@ -151,7 +165,7 @@ void TCodeEditor::dragLeaveEvent(QDragLeaveEvent*) {
 void TCodeEditor::dropEvent(QDropEvent* event) {
     if (dropCaretShown_) viewport()->update(CharacterRect(dropCaret_));
     dropCaretShown_ = false;
-    if (ReadOnly() || !event->mimeData()->hasText()) {
+    if (ReadOnly() || !CarriesText(*event->mimeData())) {
         event->ignore();
         return;
     }

@@ -52,12 +52,12 @@ void TEditorModel::DeleteSelection() {
 
 void TEditorModel::TypeText(std::u32string_view characters) {
     if (readOnly_) return;
-    std::string bytes;
+    std::u32string printable;
     for (char32_t character : characters) {
         // Control characters come as commands (Enter, Tab, Backspace), never as text.
-        if (character < 0x20 || character == 0x7F) continue;
-        AppendEncoded(lines_.Encoding(), character, bytes);
+        if (character >= 0x20 && character != 0x7F) printable.push_back(character);
     }
+    const std::string bytes = EncodeExactly(lines_.Encoding(), printable);
     if (bytes.empty()) return;
 
     const bool overwrite = !insertMode_ && !HasSelection();

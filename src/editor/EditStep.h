@@ -30,6 +30,7 @@ public:
     TEditStep& operator=(const TEditStep&) = delete;
 
     void Add(TEditAction action) { step_.Actions.push_back(std::move(action)); }
+    void SetEncodings(TTextEncoding before, TTextEncoding after) { step_.Encodings = {before, after}; }
 
 private:
     TEditorModel& model_;

@@ -228,7 +228,8 @@ void TCodeEditorAccessible::replaceText(int startOffset, int endOffset, const QS
     TCodeEditor* editor = Editor();
     const TTextLines& lines = editor->Lines();
     editor->SetSelection(lines.PosAtUtf16Offset(startOffset), lines.PosAtUtf16Offset(endOffset));
-    editor->RunChange([&] { editor->Model().InsertText(EncodeForDocument(lines, text)); }, true);
+    // Guarded: nothing may be thrown back into the accessibility bridge.
+    editor->RunGuarded([&] { editor->Model().InsertText(EncodeForDocument(lines, text)); }, true);
 }
 
 } // namespace korvel

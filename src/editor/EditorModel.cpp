@@ -187,6 +187,7 @@ bool TEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
             if (!apply(action, action.IsInsert)) return false;
         }
     }
+    if (step.Encodings) lines_.SetEncoding(undo ? step.Encodings->first : step.Encodings->second);
     return true;
 }
 
@@ -229,6 +230,12 @@ void TEditorModel::ExternalChange() {
 void TEditorModel::LineChanged(int) { ExternalChange(); }
 void TEditorModel::LinesInserted(int, int) { ExternalChange(); }
 void TEditorModel::LinesDeleted(int, int) { ExternalChange(); }
+
+void TEditorModel::EncodingChanged() {
+    if (internalDepth_ > 0) return;
+    // The caret stays on its byte, or moves to the start of the character that now holds it.
+    SetCaretState(Clamp(sel_.Caret), Clamp(sel_.Anchor), sel_.CaretPastEnd, true);
+}
 
 void TEditorModel::LinesReset() {
     ++textVersion_;

@@ -79,7 +79,9 @@ public:
     TTextPos WordStartAfter(TTextPos pos) const;
     bool IsWordChar(uint8_t byte) const;
 
-    // Edit commands; each is one undo step and does nothing in read-only mode.
+    // Edit commands; each is one undo step and does nothing in read-only mode. Text on its way in
+    // that the document's encoding cannot hold is refused whole with TUnencodableCharacterError,
+    // never written as something else.
     void TypeText(std::u32string_view characters);
     // Inserts text (bytes in the document's encoding, any line breaks) in place of the selection.
     void InsertText(std::string_view bytes);
@@ -100,6 +102,11 @@ public:
     // Moves (or copies) the selection to `target`, as dragging it there does; false when the
     // target lies inside the selection.
     bool MoveSelection(TTextPos target, bool copy);
+    // Rewrites the text's bytes in `encoding` and reads it in that encoding from then on, as one
+    // undo step: undo brings back both the bytes and the encoding. A character the encoding has no
+    // place for stops it before anything changes, with TUnencodableCharacterError naming its line.
+    // Lines of ASCII stay as they are, being the same in every encoding.
+    void ConvertEncoding(TTextEncoding encoding);
 
     // Told of every edit the model makes (commands, undo and redo), right after it is made; a
     // deletion's text is what was removed.
@@ -131,6 +138,7 @@ private:
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
+    void EncodingChanged() override;
     void ExternalChange();
 
     TTextLines lines_;

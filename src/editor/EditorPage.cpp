@@ -69,7 +69,10 @@ QString TEditorPage::TabCaption() const {
     return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-void TEditorPage::LoadFromFile(const QString& fileName) { Editor->Lines().LoadFromFile(LocalPath(fileName)); }
+void TEditorPage::LoadFromFile(const QString& fileName) {
+    Editor->Lines().LoadFromFile(LocalPath(fileName));
+    loadedFrom_ = fileName;
+}
 
 void TEditorPage::SaveToFile(const QString& fileName) const { Editor->Lines().SaveToFile(LocalPath(fileName)); }
 

@@ -48,6 +48,9 @@ public:
     // Replaces the editor's text by the file's lines; FileName, DisplayName and Modified stay.
     // Throws FileOpenError.
     void LoadFromFile(const QString& fileName);
+    // The file the text was last loaded from; empty for a new document. Save never writes there
+    // (only Save as gives a FileName), but a build reads the document from it.
+    const QString& LoadedFrom() const { return loadedFrom_; }
     // Writes the editor's text to a file atomically; throws FileCreateError and then leaves the
     // file as it was.
     void SaveToFile(const QString& fileName) const;
@@ -72,6 +75,7 @@ private:
     IPageCommands& commands_;
     std::unique_ptr<TRuleHighlighter> highlighter_;
     QString displayName_;
+    QString loadedFrom_;
 };
 
 } // namespace korvel

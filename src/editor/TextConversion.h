@@ -1,5 +1,6 @@
 // Between a document's bytes and the characters Qt shows and the clipboard carries, through the
-// document's codec.
+// document's codec. Text on its way into a document is encoded exactly: a character the document's
+// encoding cannot hold raises TUnencodableCharacterError instead of becoming another.
 #pragma once
 
 #include "TextLines.h"
@@ -16,7 +17,7 @@ inline QString DecodeForDisplay(const TTextLines& lines, std::string_view bytes)
 }
 
 inline std::string EncodeForDocument(const TTextLines& lines, const QString& text) {
-    return Encode(lines.Encoding(), text.toStdU32String());
+    return EncodeExactly(lines.Encoding(), text.toStdU32String());
 }
 
 } // namespace korvel

@@ -89,6 +89,13 @@ void TTextLines::ReplaceAll(std::string_view bytes) {
     Notify([](ITextLinesListener& l) { l.LinesReset(); });
 }
 
+void TTextLines::SetEncoding(TTextEncoding encoding) {
+    if (encoding == encoding_) return;
+    encoding_ = encoding;
+    store_.InvalidateCounts();
+    Notify([](ITextLinesListener& l) { l.EncodingChanged(); });
+}
+
 void TTextLines::SaveToFile(const std::string& path) const {
     WriteFileAtomically(path, Text());
 }

@@ -26,6 +26,8 @@ public:
     virtual void LinesDeleted(int line, int count) = 0;
     // All text was replaced (load, clear).
     virtual void LinesReset() = 0;
+    // The same bytes are now read in another encoding.
+    virtual void EncodingChanged() {}
 
 protected:
     ~ITextLinesListener() = default;
@@ -49,10 +51,7 @@ public:
     TLineBreak NewLineBreak() const { return newLineBreak_; }
     // The codec of display and typing, chosen when the text was loaded.
     TTextEncoding Encoding() const { return encoding_; }
-    void SetEncoding(TTextEncoding encoding) {
-        encoding_ = encoding;
-        store_.InvalidateCounts();
-    }
+    void SetEncoding(TTextEncoding encoding);
     // The whole text as it is saved.
     std::string Text() const;
     TTextPos EndPos() const { return {Count() - 1, static_cast<int>(Line(Count() - 1).size())}; }

@@ -295,12 +295,7 @@ TUnencodableTextError::TUnencodableTextError(std::u32string characters, TTextEnc
       characters_(std::move(characters)),
       encoding_(encoding) {}
 
-bool EncodingHolds(TTextEncoding encoding, char32_t c) {
-    std::string bytes;
-    AppendEncoded(encoding, c, bytes);
-    size_t pos = 0;
-    return !bytes.empty() && DecodeNext(encoding, bytes, pos) == c && pos == bytes.size();
-}
+bool EncodingHolds(TTextEncoding encoding, char32_t c) { return CanEncode(encoding, c); }
 
 TReplacementTemplate::TReplacementTemplate(std::u32string_view text, bool withGroups, TTextEncoding encoding) {
     std::u32string missing;

@@ -2,8 +2,11 @@
 // and the caret and selection before and after it, so that undo puts both back as they were.
 #pragma once
 
+#include "TextCodec.h"
 #include "TextPosition.h"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace korvel {
@@ -30,6 +33,8 @@ struct TUndoStep {
     TSelectionState Before;
     TSelectionState After;
     std::vector<TEditAction> Actions;
+    // A conversion also reads the text in another encoding: the encodings before and after it.
+    std::optional<std::pair<TTextEncoding, TTextEncoding>> Encodings;
 };
 
 class TUndoList {

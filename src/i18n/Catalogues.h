@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "TextCodec.h"
 
 namespace korvel {
 
@@ -9,6 +10,16 @@ inline constexpr const char* EnglishLanguage = "English";
 inline constexpr const char* RussianLanguage = "Russian";
 
 TCatalogue MainFormCatalogue();
+// The build's part of the main window's catalogue.
+void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+
+// The main window's texts of recent files, document encodings and the terminal (DesktopCatalogue.cpp).
+void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+// The menus of encodings, and the name of the item for an encoding in one of them ("ReopenCP866").
+inline constexpr const char* EncodingMenuReopen = "Reopen";
+inline constexpr const char* EncodingMenuConvert = "Convert";
+inline constexpr const char* EncodingMenuNew = "NewDocument";
+std::string EncodingItemName(const char* menu, TTextEncoding encoding);
 TCatalogue RunFormCatalogue();
 TCatalogue SplashFormCatalogue();
 

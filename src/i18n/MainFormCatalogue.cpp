@@ -186,7 +186,10 @@ TCatalogue MainFormCatalogue() {
 
     std::vector<TStringTableEntry> strings;
     strings.push_back({"ABOUT_STR", {"Only for developers!", "Только для разработчиков!"}});
+    AddBuildTexts(entries, strings);
     AddSearchStrings(strings);
+
+    AddDesktopTexts(entries, strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

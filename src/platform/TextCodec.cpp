@@ -1,35 +1,20 @@
 #include "TextCodec.h"
 
 #include "AsciiCase.h"
+#include "CodePages.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvel {
 
 namespace {
-
-// Characters of the bytes 0x80 to 0xFF. 0x98 is unassigned and stands for U+0098, so that every
-// byte decodes and encodes back to itself.
-constexpr std::array<char16_t, 128> Windows1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // 0xC0
-    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // 0xC8
-    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // 0xD0
-    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  // 0xD8
-    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // 0xE0
-    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // 0xE8
-    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
-    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
-};
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
 
@@ -67,6 +52,8 @@ struct TEncodingNaming {
 constexpr TEncodingNaming EncodingNames[] = {
     {TTextEncoding::Utf8, "UTF-8"},
     {TTextEncoding::Windows1251, "Windows-1251"},
+    {TTextEncoding::Cp866, "CP866"},
+    {TTextEncoding::Koi8R, "KOI8-R"},
 };
 
 } // namespace
@@ -85,45 +72,80 @@ std::optional<TTextEncoding> EncodingByName(std::string_view name) {
     return std::nullopt;
 }
 
+size_t FindNonAscii(std::string_view bytes, size_t from) {
+    constexpr uint64_t HighBits = 0x8080808080808080ULL;
+    size_t pos = from;
+#if defined(__SSE2__)
+    for (; pos + sizeof(__m128i) <= bytes.size(); pos += sizeof(__m128i)) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + pos));
+        if (const int high = _mm_movemask_epi8(chunk); high != 0) {
+            return pos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+        }
+    }
+#endif
+    for (; pos + sizeof(uint64_t) <= bytes.size(); pos += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if ((word & HighBits) != 0) break;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// Passes sixteen bytes at a time over text that is ASCII and whole two-byte sequences (Cyrillic
+// and the other letters of two bytes), all valid. Stops at the first stretch it cannot vouch
+// for, at the start of a sequence there, or at the text's last sixteen bytes.
+size_t SkipAsciiAndTwoByteRuns(std::string_view bytes, size_t pos) {
+    const __m128i belowLead = _mm_set1_epi8(-63);         // 0xC1: leads of two bytes are above
+    const __m128i aboveLead = _mm_set1_epi8(-32);         // 0xE0: and below
+    const __m128i continuationEnd = _mm_set1_epi8(-64);   // 0xC0: continuation bytes are below
+    unsigned carry = 0;  // the last chunk ended with a lead: this one starts with its continuation
+    for (; pos + sizeof(__m128i) <= bytes.size(); pos += sizeof(__m128i)) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + pos));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+        if (high == 0 && carry == 0) continue;
+        const auto continuations = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(continuationEnd, chunk)));
+        const auto leads = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(chunk, belowLead), _mm_cmpgt_epi8(aboveLead, chunk))));
+        if (continuations != (((leads << 1) | carry) & 0xFFFF) || (high & ~(leads | continuations)) != 0) break;
+        carry = leads >> 15;
+    }
+    return pos - carry;
+}
+#endif
+
+} // namespace
+
 bool IsValidUtf8(std::string_view bytes) {
     size_t pos = 0;
     while (pos < bytes.size()) {
-        // Plain ASCII, most of any source file, eight bytes at a time.
-        if (uint64_t word = 0; pos + sizeof word <= bytes.size()) {
-            std::memcpy(&word, bytes.data() + pos, sizeof word);
-            if ((word & 0x8080808080808080u) == 0) {
-                pos += sizeof word;
+#if defined(__SSE2__)
+        pos = SkipAsciiAndTwoByteRuns(bytes, pos);
+#endif
+        // The stretch that stopped the fast pass (or the text's end), the careful way.
+        const size_t stretchEnd = std::min(bytes.size(), pos + 16);
+        while (pos < stretchEnd) {
+            if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+                ++pos;
                 continue;
             }
+            char32_t ignored = 0;
+            const size_t length = Utf8SequenceLength(bytes, pos, ignored);
+            if (length == 0) return false;
+            pos += length;
         }
-        const auto lead = static_cast<unsigned char>(bytes[pos]);
-        if (lead < 0x80) {
-            ++pos;
-            continue;
-        }
-        // Two-byte characters (Cyrillic among them) need no decoding to be known valid.
-        if (lead >= 0xC2 && lead <= 0xDF && pos + 1 < bytes.size() &&
-            (static_cast<unsigned char>(bytes[pos + 1]) & 0xC0) == 0x80) {
-            pos += 2;
-            continue;
-        }
-        char32_t ignored = 0;
-        const size_t length = Utf8SequenceLength(bytes, pos, ignored);
-        if (length == 0) return false;
-        pos += length;
     }
     return true;
 }
 
-TTextEncoding DetectEncoding(std::string_view bytes) {
-    return IsValidUtf8(bytes) ? TTextEncoding::Utf8 : TTextEncoding::Windows1251;
-}
-
 char32_t DecodeNext(TTextEncoding encoding, std::string_view bytes, size_t& pos) {
     const unsigned char lead = static_cast<unsigned char>(bytes[pos]);
-    if (encoding == TTextEncoding::Windows1251) {
+    if (const TCodePageTable* table = CodePageTable(encoding)) {
         ++pos;
-        return lead < 0x80 ? lead : Windows1251High[lead - 0x80];
+        return lead < 0x80 ? lead : (*table)[lead - 0x80];
     }
     char32_t decoded = ReplacementCharacter;
     const size_t length = Utf8SequenceLength(bytes, pos, decoded);
@@ -143,14 +165,8 @@ void AppendEncoded(TTextEncoding encoding, char32_t character, std::string& out)
         out.push_back(static_cast<char>(character));
         return;
     }
-    if (encoding == TTextEncoding::Windows1251) {
-        for (size_t i = 0; i < Windows1251High.size(); ++i) {
-            if (Windows1251High[i] == character) {
-                out.push_back(static_cast<char>(0x80 + i));
-                return;
-            }
-        }
-        out.push_back('?');
+    if (IsSingleByte(encoding)) {
+        out.push_back(static_cast<char>(CodePageByte(encoding, character).value_or('?')));
         return;
     }
     if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) character = ReplacementCharacter;
@@ -172,6 +188,40 @@ std::string Encode(TTextEncoding encoding, std::u32string_view text) {
     bytes.reserve(text.size());
     for (char32_t character : text) AppendEncoded(encoding, character, bytes);
     return bytes;
+}
+
+bool CanEncode(TTextEncoding encoding, char32_t character) {
+    if (character < 0x80) return true;
+    if (IsSingleByte(encoding)) return CodePageByte(encoding, character).has_value();
+    return character <= 0x10FFFF && (character < 0xD800 || character > 0xDFFF);
+}
+
+std::optional<size_t> FindUnencodable(TTextEncoding encoding, std::u32string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!CanEncode(encoding, text[i])) return i;
+    }
+    return std::nullopt;
+}
+
+std::string CharacterCode(char32_t character) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
+    return code;
+}
+
+TUnencodableCharacterError::TUnencodableCharacterError(char32_t character, TTextEncoding encoding, int line)
+    : std::runtime_error("The character " + CharacterCode(character) + " has no place in " +
+                         std::string(EncodingName(encoding)) +
+                         (line >= 0 ? " (line " + std::to_string(line + 1) + ")" : std::string())),
+      character_(character),
+      encoding_(encoding),
+      line_(line) {}
+
+std::string EncodeExactly(TTextEncoding encoding, std::u32string_view text) {
+    if (const std::optional<size_t> bad = FindUnencodable(encoding, text)) {
+        throw TUnencodableCharacterError(text[*bad], encoding);
+    }
+    return Encode(encoding, text);
 }
 
 } // namespace korvel

@@ -12,8 +12,6 @@ namespace korvel {
 
 namespace {
 
-const std::string TemplatesFolder = "./Templates/";
-
 // A description file that is not a regular file (a FIFO would block the read, a device would
 // never end) reads as missing, which gives the fallback "Error".
 TProfileFile ReadDescriptionFile(const std::string& path) {
@@ -22,16 +20,17 @@ TProfileFile ReadDescriptionFile(const std::string& path) {
 
 } // namespace
 
-void TTemplatesManager::LoadTemplates(std::string_view language) {
+void TTemplatesManager::LoadTemplates(std::string_view language, const std::string& folder) {
     entries_.clear();
-    for (const TDirectoryEntry& entry : ListDirectory(TemplatesFolder, "*.ini")) {
+    const std::string templates = folder.empty() || folder.back() == '/' ? folder : folder + '/';
+    for (const TDirectoryEntry& entry : ListDirectory(templates, "*.ini")) {
         if (entry.IsDirectory) continue;
         const std::string base = ExtractNamePart(entry.Name, false);
-        const std::string textPath = TemplatesFolder + base + ".txt";
+        const std::string textPath = templates + base + ".txt";
         if (!FileExists(textPath)) continue; // a description without its text is no template
 
         RTemplate record;
-        const TProfileFile descriptions = ReadDescriptionFile(TemplatesFolder + base + ".ini");
+        const TProfileFile descriptions = ReadDescriptionFile(templates + base + ".ini");
         const std::string fallback = descriptions.ReadString("Main", language, "Error");
         record.Description = descriptions.ReadString("Description", language, fallback);
         // A failed read leaves this record out and the ones before it in place. A NUL ends the text.

@@ -19,16 +19,17 @@ struct RTemplate {
 
 class TTemplatesManager {
 public:
-    // Fills the library anew from "./Templates/*.ini", relative to the working directory, in name
-    // order (ASCII letter case ignored). Directories are skipped; every other entry <base>.ini is a
-    // template when "./Templates/<base>.txt" is a regular file. Its description is the `language`
+    // Fills the library anew from "<folder>*.ini" ("./Templates/", relative to the working
+    // directory, unless the caller found the folder elsewhere), in name order (ASCII letter case
+    // ignored). Directories are skipped; every other entry <base>.ini is a template when
+    // "<folder><base>.txt" is a regular file. Its description is the `language`
     // key ("English" or "Russian") of section "Description" in <base>.ini, else that key of section
     // "Main", else "Error"; a key present with an empty value gives an empty description.
     //
     // A text file that exists but cannot be read stops the load with FileOpenError; the templates
     // read before it stay in the library and Count() counts them, so a caller that fills its list
     // after the error still lists exactly the templates it can append.
-    void LoadTemplates(std::string_view language);
+    void LoadTemplates(std::string_view language, const std::string& folder = "./Templates/");
 
     int32_t Count() const;
     const std::vector<RTemplate>& Entries() const { return entries_; }

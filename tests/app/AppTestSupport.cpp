@@ -37,8 +37,9 @@ QByteArray BitmapBytes(int width, int height) {
 }
 
 TApplicationWindows StartForTest(TScriptedDialogs& dialogs, std::function<void(TSplashForm&)> splashShown,
-                                 std::chrono::milliseconds splashDuration) {
+                                 std::chrono::milliseconds splashDuration, const QString& installedDataFolder) {
     TStartupOptions options;
+    options.InstalledDataFolder = installedDataFolder.toStdString();
     options.SplashDuration = splashDuration;
     options.SplashShown = std::move(splashShown);
     return StartUp(dialogs, options);

@@ -39,9 +39,11 @@ private:
 // A 24-bit Windows bitmap of the given size.
 QByteArray BitmapBytes(int width, int height);
 
-// Start-up in the working directory with a splash that ends at once (unless a hook stops it).
+// Start-up in the working directory with a splash that ends at once (unless a hook stops it),
+// and installed data files in `installedDataFolder` (none when empty).
 TApplicationWindows StartForTest(TScriptedDialogs& dialogs, std::function<void(TSplashForm&)> splashShown = {},
-                                 std::chrono::milliseconds splashDuration = std::chrono::milliseconds(0));
+                                 std::chrono::milliseconds splashDuration = std::chrono::milliseconds(0),
+                                 const QString& installedDataFolder = {});
 
 // The catalogue texts that `translator`'s window does not show in `language`, one line each
 // ("Label1.Caption: 'shown' instead of 'expected'"), and the entries without a component.

@@ -30,7 +30,7 @@ class CommandStatesTest : public QObject {
     QList<QObject*> RedoControls() { return {M().Redo1, M().ToolButton13}; }
     QList<QObject*> CutCopyControls() { return {M().Cut1, M().Copy1, M().ToolButton8, M().ToolButton9, M().N11, M().N21}; }
     // The controls no rule ever enables.
-    QList<QObject*> NeverEnabled() { return {M().Build2, M().Make1, M().Paste2, M().Paste1}; }
+    QList<QObject*> NeverEnabled() { return {M().Paste2, M().Paste1}; }
     // The File menu's Save items and the everyday editing commands.
     QList<QObject*> EditingControls() {
         return {M().Save1, M().Saveas1, M().Selectall1, M().Clear1, M().ToolButton15, M().ToolButton16, M().ToolButton17};
@@ -231,6 +231,8 @@ private slots:
         M().Paste2Click();
         M().SaveToolBtnClick();
         M().SaveAsToolBtnClick();
+        M().Build2Click();
+        M().Make1Click();
         M().Selectall1Click();
         M().Clear1Click();
         M().ToolButton15Click();
@@ -244,6 +246,34 @@ private slots:
         QVERIFY(D().Errors.isEmpty());
         QVERIFY(D().SaveRequests.empty());
         QCOMPARE(S().Count(), 0);
+    }
+
+    // Build and Make follow the page count, and the Build menu keeps them off while it is disabled.
+    void BuildAndMakeNeedADocumentAndTheBuildMenu_data() {
+        QTest::addColumn<bool>("buildMenu");
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no document") << true << 0 << false;
+        QTest::newRow("one document") << true << 1 << true;
+        QTest::newRow("two documents") << true << 2 << true;
+        QTest::newRow("menu disabled, no document") << false << 0 << false;
+        QTest::newRow("menu disabled, one document") << false << 1 << false;
+    }
+    void BuildAndMakeNeedADocumentAndTheBuildMenu() {
+        QFETCH(bool, buildMenu);
+        QFETCH(int, documents);
+        QFETCH(bool, enabled);
+        M().Build1->setEnabled(buildMenu);
+        for (int i = 0; i < documents; ++i) S().New();
+        const QStringList expected = enabled ? QStringList{"Build2", "Make1"} : QStringList{};
+        QCOMPARE(EnabledOf({M().Build2, M().Make1}), expected);
+        // The menu enabled again gives each its own state back.
+        M().Build1->setEnabled(true);
+        QCOMPARE(EnabledOf({M().Build2, M().Make1}).size(), documents > 0 ? 2 : 0);
+        if (documents == 0) return;
+        D().QuestionAnswers.push_back(TQuestionAnswer::No);
+        while (S().Count() > 0) M().Close1->trigger();
+        QCOMPARE(EnabledOf({M().Build2, M().Make1}), QStringList{});
     }
 
     // Each step leaves the editing commands as the rules say, and the File menu's Save and Save

@@ -1,4 +1,5 @@
-// The Run dialog: layout, focus order, keys that do nothing, closing, and state kept between showings.
+// The Run dialog: layout, focus order, keys that do nothing, closing, the Run request, and state
+// kept between showings.
 #include "AppTestSupport.h"
 
 #include "Translator.h"
@@ -147,12 +148,15 @@ private slots:
         QVERIFY(closed);
     }
 
-    void RunDoesNothing() {
+    // Run asks the main window to start the program and leaves the closing to it.
+    void RunAsksForTheProgramAndStaysOpen() {
+        QSignalSpy requests(runForm_, &TrunForm::RunRequested);
         const bool closed = ClosedWhileShown([&] {
             QTest::mouseClick(runForm_->btnRun, Qt::LeftButton);
             QTest::mouseClick(runForm_->btnRun, Qt::LeftButton);
         });
         QVERIFY(!closed);
+        QCOMPARE(requests.size(), 2);
         QVERIFY(dialogs_->Errors.isEmpty());
     }
 

@@ -47,7 +47,9 @@ private slots:
         QTest::newRow("debugger only") << QStringList{"TD.EXE"} << false << true;
         QTest::newRow("assembler missing, debugger present") << QStringList{"TLINK.EXE", "TD.EXE"} << false << true;
         QTest::newRow("all three") << QStringList{"TASM.EXE", "TLINK.EXE", "TD.EXE"} << true << true;
-        QTest::newRow("names in lower case") << QStringList{"tasm.exe", "tlink.exe", "td.exe"} << false << false;
+        // DOS names ignore letter case; a tools folder copied from a DOS disk often has lower-case names.
+        QTest::newRow("names in lower case") << QStringList{"tasm.exe", "tlink.exe", "td.exe"} << true << true;
+        QTest::newRow("names in mixed case") << QStringList{"Tasm.Exe", "TLINK.exe"} << true << false;
         QTest::newRow("folders of those names") << QStringList{"TASM.EXE/", "TLINK.EXE/", "TD.EXE/"} << false << false;
     }
     void ToolProbes() {
@@ -76,6 +78,30 @@ private slots:
         QCOMPARE(toolsPanel->text(), buildEnabled ? QString() : QStringLiteral("TASM.EXE or TLINK.EXE not found!"));
         QCOMPARE(toolsPanel->isHidden(), buildEnabled);
         QVERIFY(dialogs.Errors.isEmpty());
+    }
+
+    void ToolsFolderFromTheSettings_data() {
+        QTest::addColumn<QByteArray>("toolsFolder");
+        QTest::addColumn<bool>("buildEnabled");
+        QTest::newRow("relative") << QByteArray("Инструменты TASM") << true;
+        QTest::newRow("absolute") << QByteArray("<absolute>") << true;
+        QTest::newRow("missing folder") << QByteArray("nowhere") << false;
+    }
+    void ToolsFolderFromTheSettings() {
+        QFETCH(QByteArray, toolsFolder);
+        QFETCH(bool, buildEnabled);
+        TWorkspace workspace;
+        workspace.MakeFolder("Инструменты TASM");
+        for (const char* tool : {"Инструменты TASM/tasm.exe", "Инструменты TASM/TLINK.EXE", "Инструменты TASM/TD.EXE"})
+            workspace.Write(QString::fromUtf8(tool), "MZ");
+        workspace.Write("TASM.EXE", "MZ"); // the working directory's tools do not count then
+        workspace.Write("TLINK.EXE", "MZ");
+        if (toolsFolder == "<absolute>") toolsFolder = (workspace.Path() + "/Инструменты TASM").toUtf8();
+        workspace.Write("Settings.ini", "[Main]\nLanguage=English\n[Build]\nToolsFolder=" + toolsFolder + "\n");
+        TScriptedDialogs dialogs;
+        TApplicationWindows windows = StartForTest(dialogs);
+        QCOMPARE(windows.mainForm->Build1->isEnabled(), buildEnabled);
+        QCOMPARE(windows.runForm->DebugCheckBox->isEnabled(), buildEnabled);
     }
 
     void LogoProbe_data() {

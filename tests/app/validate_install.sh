@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks the desktop entry, the AppStream metainfo
-# and the icon the way desktops and software centres read them.
+# and the icon the way desktops and software centres read them, and that the default workspace
+# (the data files) is installed beside them.
 #   validate_install.sh <build dir>
 # Exits 77 (skipped) when the validators are not installed.
 set -euo pipefail
@@ -16,7 +17,9 @@ id=org.korvel.Korvel
 desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 icon=$prefix/share/icons/hicolor/scalable/apps/$id.svg
-for file in "$prefix/bin/korvel" "$desktop" "$metainfo" "$icon"; do
+data=$prefix/share/korvel
+for file in "$prefix/bin/korvel" "$desktop" "$metainfo" "$icon" "$data/Syntax.hgl" "$data/Settings.ini" \
+            "$data/Logo.bmp" "$data/Templates/01-com-program.ini" "$data/Templates/01-com-program.txt"; do
   [[ -f $file ]] || { echo "not installed: $file"; exit 1; }
 done
 [[ -x $prefix/bin/korvel ]] || { echo "not executable: $prefix/bin/korvel"; exit 1; }
@@ -24,7 +27,7 @@ done
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$metainfo"
 grep -qx "Icon=$id" "$desktop" || { echo "the desktop entry names another icon"; exit 1; }
-grep -qx "Exec=korvel" "$desktop" || { echo "the desktop entry starts another program"; exit 1; }
+grep -qx "Exec=korvel %F" "$desktop" || { echo "the desktop entry starts another program"; exit 1; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   { echo "the metainfo launches another desktop entry"; exit 1; }
 grep -q '<svg' "$icon" || { echo "the icon is not an SVG picture"; exit 1; }

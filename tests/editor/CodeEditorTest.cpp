@@ -105,6 +105,7 @@ private slots:
     void mouseClicksMapToColumnsWithTabsAndCyrillic();
     void mouseSelectsByDraggingShiftClickAndDoubleClick();
     void droppedTextIsInsertedWhereItFalls();
+    void textTheEncodingCannotHoldIsRefusedWithASignal();
     void rightClickShowsThePopupMenu();
     void gutterSizesToTheLineNumbers();
     void assistiveToolsReadTextCaretAndSelectionAndHearChanges();
@@ -381,6 +382,39 @@ void CodeEditorTest::droppedTextIsInsertedWhereItFalls() {
     QApplication::sendEvent(editor->viewport(), &drop);
     QCOMPARE(Marked(editor->Model()), std::string("abc\ndXY|ef"));
     QCOMPARE(editor->UndoCount(), 1);
+}
+
+void CodeEditorTest::textTheEncodingCannotHoldIsRefusedWithASignal() {
+    auto editor = MakeEditor("; \x8F|");  // "П" in CP866
+    editor->Lines().SetEncoding(TTextEncoding::Cp866);
+    QSignalSpy refused(editor.get(), &TCodeEditor::CharacterRefused);
+    QSignalSpy errors(editor.get(), &TCodeEditor::ErrorRaised);
+    QSignalSpy encodings(editor.get(), &TCodeEditor::DocumentEncodingChanged);
+
+    Type(editor.get(), QString::fromUtf8("€"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("р€"));
+    editor->PasteFromClipboard();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(editor.get());
+    accessible->editableTextInterface()->insertText(0, QString::fromUtf8("€"));
+    QCOMPARE(refused.count(), 3);
+    QCOMPARE(refused.at(0).at(0).value<char32_t>(), U'€');
+    QCOMPARE(editor->Lines().Text(), std::string("; \x8F"));
+    QCOMPARE(editor->UndoCount(), 0);
+
+    editor->ConvertToEncoding(TTextEncoding::Utf8);
+    QCOMPARE(encodings.count(), 1);
+    editor->SetCaretPos({0, 4});
+    Type(editor.get(), "\xE2\x82\xAC");
+    QCOMPARE(editor->Lines().Text(), std::string("; \xD0\x9F\xE2\x82\xAC"));
+    editor->Undo();
+    editor->Undo();
+    QCOMPARE(encodings.count(), 2);
+    QCOMPARE(editor->Lines().Encoding(), TTextEncoding::Cp866);
+    editor->ReopenInEncoding(TTextEncoding::Koi8R);
+    QCOMPARE(encodings.count(), 3);
+    QCOMPARE(editor->Lines().Text(), std::string("; \x8F"));
+    QCOMPARE(refused.count(), 3);
+    QCOMPARE(errors.count(), 0);
 }
 
 void CodeEditorTest::rightClickShowsThePopupMenu() {

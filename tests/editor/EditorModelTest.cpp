@@ -268,6 +268,90 @@ TEST(EditorModelTest, SelectionLengthCountsCharactersAndOneForEachLineBreak) {
     EXPECT_EQ(model.SelLength(), 2);
 }
 
+TEST(EditorModelTest, ConvertingRewritesTheBytesAsOneStepThatUndoTakesBackWithTheEncoding) {
+    struct Case {
+        TTextEncoding from;
+        TTextEncoding to;
+    };
+    const Case cases[] = {
+        {TTextEncoding::Cp866, TTextEncoding::Utf8},
+        {TTextEncoding::Utf8, TTextEncoding::Koi8R},
+        {TTextEncoding::Koi8R, TTextEncoding::Windows1251},
+        {TTextEncoding::Windows1251, TTextEncoding::Cp866},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EncodingName(c.from)) + " to " + std::string(EncodingName(c.to)));
+        // The dash is in neither CP866 nor KOI8-R.
+        const bool dashFits = CanEncode(c.from, U'—') && CanEncode(c.to, U'—');
+        const std::u32string source = std::u32string(U"; Привет\r\nmov ax, 1\r\n; Ёлка ") + (dashFits ? U"—" : U"-") + U" ёж\r\n";
+        TEditorModel model;
+        model.Lines().LoadFromBytes(Encode(c.from, source));
+        model.Lines().SetEncoding(c.from);
+        model.SetSelection({0, 0}, {2, static_cast<int>(Encode(c.from, U"; Ёл").size())});
+        model.ConvertEncoding(c.to);
+        EXPECT_EQ(model.Lines().Text(), Encode(c.to, source));
+        EXPECT_EQ(model.Lines().Encoding(), c.to);
+        EXPECT_EQ(model.Caret(), (TTextPos{2, static_cast<int>(Encode(c.to, U"; Ёл").size())})) << "the same character";
+        EXPECT_EQ(model.Anchor(), (TTextPos{0, 0}));
+        EXPECT_EQ(model.UndoCount(), 1);
+
+        model.Undo();
+        EXPECT_EQ(model.Lines().Text(), Encode(c.from, source));
+        EXPECT_EQ(model.Lines().Encoding(), c.from);
+        EXPECT_EQ(model.Caret(), (TTextPos{2, static_cast<int>(Encode(c.from, U"; Ёл").size())}));
+        model.Redo();
+        EXPECT_EQ(model.Lines().Text(), Encode(c.to, source));
+        EXPECT_EQ(model.Lines().Encoding(), c.to);
+    }
+}
+
+TEST(EditorModelTest, ConvertingRefusesACharacterWithoutAPlaceAndChangesNothing) {
+    TEditorModel model;
+    model.Lines().LoadFromBytes("; price\n; 5 \xE2\x82\xAC each\n");  // the euro sign, in UTF-8
+    try {
+        model.ConvertEncoding(TTextEncoding::Cp866);
+        FAIL() << "no error";
+    } catch (const TUnencodableCharacterError& error) {
+        EXPECT_EQ(error.Character(), U'€');
+        EXPECT_EQ(error.Encoding(), TTextEncoding::Cp866);
+        EXPECT_EQ(error.Line(), 1);
+    }
+    EXPECT_EQ(model.Lines().Text(), "; price\n; 5 \xE2\x82\xAC each\n");
+    EXPECT_EQ(model.Lines().Encoding(), TTextEncoding::Utf8);
+    EXPECT_EQ(model.UndoCount(), 0);
+
+    // ASCII reads the same in every encoding: only the encoding changes, with nothing to undo.
+    model.Lines().LoadFromBytes("mov ax, 1\n");
+    model.ConvertEncoding(TTextEncoding::Koi8R);
+    EXPECT_EQ(model.Lines().Encoding(), TTextEncoding::Koi8R);
+    EXPECT_EQ(model.UndoCount(), 0);
+}
+
+TEST(EditorModelTest, TypedTextTheEncodingCannotHoldIsRefusedWhole) {
+    TEditorModel model;
+    Prepare(model, "; \xEF\xF0|");  // "пр" in Windows-1251
+    model.Lines().SetEncoding(TTextEncoding::Windows1251);
+    EXPECT_THROW(Type(model, U"и╔"), TUnencodableCharacterError);
+    EXPECT_EQ(Marked(model), "; \xEF\xF0|");
+    EXPECT_EQ(model.UndoCount(), 0);
+    Type(model, U"и€");
+    EXPECT_EQ(Marked(model), "; \xEF\xF0\xE8\x88|");
+    EXPECT_THROW(Type(model, U"\U0001D11E"), TUnencodableCharacterError);
+}
+
+TEST(EditorModelTest, ReadingTheBytesInAnotherEncodingKeepsTheCaretOnACharacter) {
+    TEditorModel model;
+    Prepare(model, "\xD0\xBF|\xD1\x80");  // "пр" in UTF-8, the caret between the letters
+    model.Lines().SetEncoding(TTextEncoding::Windows1251);
+    EXPECT_EQ(model.Caret(), (TTextPos{0, 2}));
+    model.SetCaret({0, 3}, false);
+    EXPECT_EQ(model.Caret(), (TTextPos{0, 3})) << "every byte is a character in a code page";
+    model.Lines().SetEncoding(TTextEncoding::Utf8);
+    EXPECT_EQ(model.Caret(), (TTextPos{0, 2})) << "onto the start of the character holding the byte";
+    EXPECT_EQ(model.Lines().Text(), "\xD0\xBF\xD1\x80");
+    EXPECT_EQ(model.UndoCount(), 0);
+}
+
 TEST(EditorModelTest, ReadOnlyRefusesEveryEdit) {
     TEditorModel model;
     Prepare(model, "ab|c");

@@ -65,6 +65,23 @@ TEST_F(LinePaintPlanTest, TokensGetTheirColoursAndTheRangeBackgroundWhereTheyHav
     EXPECT_EQ(Plan(1).RowBackground, clNone) << "now the previous scan ended in the root range";
 }
 
+TEST_F(LinePaintPlanTest, TokensColourTheirOwnCharactersInEveryEncoding) {
+    // The highlighter reads bytes; in UTF-8 a Cyrillic letter is two of them, in the code pages
+    // one. Either way the string's letters are characters 4 to 10, the keyword 12 to 15.
+    const std::u32string text = U"db \"Привет\" mov";
+    for (const TTextEncoding encoding : AllEncodings) {
+        SCOPED_TRACE(std::string(EncodingName(encoding)));
+        Load(Encode(encoding, text));
+        lines.SetEncoding(encoding);
+        const TLinePaint paint = Plan(0);
+        ASSERT_EQ(paint.Runs.size(), 7u);
+        const TColor red = highlighter.String.Default.Foreground;
+        const TColor yellow = highlighter.String.Default.Background;
+        EXPECT_EQ(paint.Runs[3], (TPaintRun{4, 10, red, yellow, 0})) << "the six letters between the quotes";
+        EXPECT_EQ(paint.Runs[6], (TPaintRun{12, 15, highlighter.Keyword.Foreground, clNone, fsBold}));
+    }
+}
+
 TEST_F(LinePaintPlanTest, TheActiveLineColourReplacesEveryBackgroundOnTheCaretLine) {
     Load("db \"x\" ; c");
     context.IsCaretLine = true;

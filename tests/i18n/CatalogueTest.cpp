@@ -1,5 +1,6 @@
 #include "Catalogue.h"
 #include "Catalogues.h"
+#include "PluralForms.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,32 @@ TEST(Catalogue, StringTables) {
     EXPECT_EQ(splash.LookupString("NOTASM_STR", 0), "TASM.EXE or TLINK.EXE not found!");
     EXPECT_EQ(splash.LookupString("NOTASM_STR", 1), "TASM.EXE или TLINK.EXE не найден!");
     EXPECT_EQ(RunFormCatalogue().LookupString("ABOUT_STR", 0), "[ABOUT_STR]");
+}
+
+TEST(Catalogue, CountedTextsTakeEachLanguagesPluralForm) {
+    const std::pair<long long, const char*> russian[] = {
+        {0, "0 ошибок"},   {1, "1 ошибка"},   {2, "2 ошибки"},   {4, "4 ошибки"},    {5, "5 ошибок"},
+        {11, "11 ошибок"}, {12, "12 ошибок"}, {14, "14 ошибок"}, {21, "21 ошибка"},  {22, "22 ошибки"},
+        {25, "25 ошибок"}, {101, "101 ошибка"}, {111, "111 ошибок"}, {112, "112 ошибок"}, {1004, "1004 ошибки"},
+    };
+    const TCatalogue main = MainFormCatalogue();
+    const auto counted = [&](const char* language, long long count) {
+        std::string text = main.LookupString(PluralKey("BUILD_ERRORS", language, count), *main.FindLanguage(language));
+        return text.replace(text.find("%1"), 2, std::to_string(count));
+    };
+    for (const auto& [count, expected] : russian) EXPECT_EQ(counted("Russian", count), expected) << count;
+    EXPECT_EQ(counted("English", 0), "0 errors");
+    EXPECT_EQ(counted("English", 1), "1 error");
+    EXPECT_EQ(counted("English", 21), "21 errors");
+    // Every counted key has its three forms in both languages.
+    for (const char* key : {"BUILD_ERRORS", "BUILD_WARNINGS"}) {
+        for (const char* form : {"_ONE", "_FEW", "_MANY"}) {
+            for (size_t language : {0u, 1u}) {
+                const std::string text = main.LookupString(std::string(key) + form, language);
+                EXPECT_NE(text.find("%1"), std::string::npos) << key << form;
+            }
+        }
+    }
 }
 
 } // namespace

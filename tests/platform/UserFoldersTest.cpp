@@ -1,5 +1,6 @@
 #include "UserFolders.h"
 #include "FileErrors.h"
+#include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +15,7 @@
 namespace korvel {
 namespace {
 
-// Sets (or with nullopt unsets) an environment variable for one scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnvironment;
 
 TEST(UserFoldersTest, FollowTheXdgVariablesAndFallBackUnderHome) {
     ScopedEnvironment home("HOME", "/home/ann");

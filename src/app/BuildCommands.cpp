@@ -1,0 +1,398 @@
+#include "BuildCommands.h"
+
+#include "CodeEditor.h"
+#include "CommandStates.h"
+#include "EditorPage.h"
+#include "EventGuard.h"
+#include "MainForm.h"
+#include "MessagePanel.h"
+#include "PluralForms.h"
+#include "ProfileFile.h"
+#include "ProgramKind.h"
+#include "RunForm.h"
+#include "StatusBar.h"
+#include "TextCodec.h"
+#include "Translator.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace korvel {
+
+namespace {
+
+// What the tools print is in the DOS code page.
+QString DosText(std::string_view bytes) { return QString::fromStdU32String(Decode(TTextEncoding::Cp866, bytes)); }
+
+QString ToolName(TBuildTool tool) {
+    return QString::fromLatin1(tool == TBuildTool::Assembler ? AssemblerName : LinkerName);
+}
+
+std::string WorkingFolder(const TmainForm& form) {
+    return QDir(QString::fromStdString(form.DataFolder())).absolutePath().toStdString();
+}
+
+} // namespace
+
+TBuildCommands::TBuildCommands(TmainForm& form) : QObject(&form), form_(form) {
+    setObjectName(QStringLiteral("BuildCommands"));
+    controller_ = new TBuildController(this);
+
+    // The panel goes below the documents, in a splitter the user can drag.
+    QWidget* documents = form.PageControl->parentWidget();
+    QWidget* client = documents->parentWidget();
+    auto* splitter = new QSplitter(Qt::Vertical, client);
+    splitter->setObjectName(QStringLiteral("MessageSplitter"));
+    delete client->layout()->replaceWidget(documents, splitter);
+    splitter->addWidget(documents);
+    Panel = new TMessagePanel(splitter);
+    splitter->addWidget(Panel);
+    splitter->setCollapsible(0, false);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    Panel->hide();
+
+    StatusText = new QLabel(form.StatusBar);
+    StatusText->setObjectName(QStringLiteral("BuildStatus"));
+    StatusText->setIndent(2);
+    Progress = new QProgressBar(form.StatusBar);
+    Progress->setObjectName(QStringLiteral("BuildProgress"));
+    Progress->setRange(0, 0); // busy: the tools do not tell how far they are
+    Progress->setMaximumWidth(80);
+    Progress->setTextVisible(false);
+    Progress->hide();
+    StopBuildButton = new QToolButton(form.StatusBar);
+    StopBuildButton->setObjectName(QStringLiteral("StopBuildButton"));
+    StopBuildButton->setAutoRaise(true);
+    StopBuildButton->hide();
+    form.StatusBar->addPermanentWidget(StatusText);
+    form.StatusBar->addPermanentWidget(Progress);
+    form.StatusBar->addPermanentWidget(StopBuildButton);
+
+    const auto addAction = [&](const char* name, const QKeySequence& key, void (TBuildCommands::*handler)()) {
+        auto* action = new QAction(&form);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        form.addAction(action);
+        connect(action, &QAction::triggered, this, Guarded(form.Dialogs(), &form, [this, handler] { (this->*handler)(); }));
+        return action;
+    };
+    NextMessage1 = addAction("NextMessage1", QKeySequence(Qt::Key_F8), &TBuildCommands::NextMessage);
+    PreviousMessage1 = addAction("PreviousMessage1", QKeySequence(Qt::SHIFT | Qt::Key_F8), &TBuildCommands::PreviousMessage);
+
+    connect(StopBuildButton, &QToolButton::clicked, this, [this] { Stop(); });
+    connect(Panel, &TMessagePanel::MessageActivated, this, [this](const QString& path, int line) {
+        RunGuarded(form_.Dialogs(), &form_, [&] { OpenAt(path, line); });
+    });
+    connect(controller_, &TBuildController::StepChanged, this, [this](TBuildController::TStep step) { ShowStep(step); });
+    connect(controller_, &TBuildController::BuildFinished, this,
+            [this](const TBuildOutcome& outcome, const QString& document, const QString& error) {
+                RunGuarded(form_.Dialogs(), &form_, [&] { BuildFinished(outcome, document, error); });
+            });
+    connect(controller_, &TBuildController::RunStarted, this, [this] {
+        if (runForm_ != nullptr && runForm_->isVisible()) runForm_->accept();
+    });
+    connect(controller_, &TBuildController::RunFailed, this, [this](const QString& error) {
+        const QString text = Text("RUN_NOT_STARTED").arg(error);
+        if (runForm_ != nullptr) runForm_->Label4->setText(text);
+        SetStatus([text] { return text; });
+    });
+}
+
+void TBuildCommands::FollowLanguage(TTranslator& translator) {
+    connect(&translator, &TTranslator::AfterTranslated, this, [this] { Retranslate(); });
+    Retranslate();
+}
+
+QString TBuildCommands::Text(const char* key) const { return form_.Translator->LookupString(key); }
+
+QString TBuildCommands::Counts(int errors, int warnings) const {
+    const std::string& language = form_.Translator->Language();
+    return form_.Translator->LookupString(PluralKey("BUILD_ERRORS", language, errors)).arg(errors) + QStringLiteral(", ") +
+           form_.Translator->LookupString(PluralKey("BUILD_WARNINGS", language, warnings)).arg(warnings);
+}
+
+TBuildSettings TBuildCommands::Settings() const {
+    return form_.SettingsFile ? ReadBuildSettings(*form_.SettingsFile) : TBuildSettings();
+}
+
+TToolChain TBuildCommands::Tools() const { return FindToolChain(WorkingFolder(form_), Settings().ToolsFolder); }
+
+TToolChain TBuildCommands::ToolsToBuild() const {
+    TToolChain tools = Tools();
+    if (!tools.CanBuild()) {
+        throw std::runtime_error(Text("BUILD_NO_TOOLS").arg(QString::fromStdString(tools.Folder)).toStdString());
+    }
+    return tools;
+}
+
+std::string TBuildCommands::Emulator() const {
+    const char* path = std::getenv("PATH");
+    std::optional<std::string> emulator = FindEmulator(Settings().Emulator, path ? path : "", WorkingFolder(form_));
+    if (!emulator) throw std::runtime_error(Text("BUILD_NO_EMULATOR").toStdString());
+    return *emulator;
+}
+
+QString TBuildCommands::DocumentPathOf(const TEditorPage& page) const {
+    const QString& path = page.FileName.isEmpty() ? page.LoadedFrom() : page.FileName;
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+QString TBuildCommands::LastProgram(const QString& documentPath) const {
+    const auto found = programs_.find(documentPath);
+    return found == programs_.end() ? QString() : found->second;
+}
+
+std::optional<QString> TBuildCommands::SaveForBuild(TEditorPage& page) {
+    const QString path = DocumentPathOf(page);
+    if (path.isEmpty()) {
+        form_.SaveAsToolBtnClick(); // on the active page, which this is
+        if (page.FileName.isEmpty()) return std::nullopt;
+        return DocumentPathOf(page);
+    }
+    if (page.Modified) {
+        page.SaveToFile(path);
+        form_.CommandStates().SaveWritten();
+        page.Modified = false;
+    }
+    return path;
+}
+
+QString TBuildCommands::ExpectedProgram(const TEditorPage& page, const QString& documentPath) const {
+    const TProgramKind kind = ChooseProgramKind(page.Editor->Lines().Text()).Kind;
+    return QString::fromStdString(ProductPath(documentPath.toStdString(), kind == TProgramKind::Com ? "com" : "exe"));
+}
+
+bool TBuildCommands::NeedsBuild(const TEditorPage& page, const QString& documentPath, const QString& program) const {
+    const QFileInfo programFile(program);
+    return page.Modified || !programFile.exists() ||
+           programFile.lastModified() < QFileInfo(documentPath).lastModified();
+}
+
+// --- Build and Make ------------------------------------------------------------------------------
+
+void TBuildCommands::Build(bool clean) {
+    TEditorPage* page = form_.ActivePage();
+    if (page == nullptr) return;
+    if (controller_->Busy()) {
+        SetStatus([this] { return Text("BUILD_BUSY"); });
+        form_.Dialogs().Beep();
+        return;
+    }
+    const TToolChain tools = ToolsToBuild();
+    const std::string emulator = Emulator(); // before the document is saved: nothing changes without one
+    const std::optional<QString> path = SaveForBuild(*page);
+    if (!path) return;
+    StartBuild(*path, clean, tools, emulator);
+}
+
+void TBuildCommands::StartBuild(const QString& documentPath, bool clean, const TToolChain& tools,
+                                const std::string& emulator) {
+    TBuildRequest request;
+    request.DocumentPath = documentPath.toStdString();
+    request.Tools = tools;
+    request.Clean = clean;
+    controller_->StartBuild(request, emulator, std::chrono::seconds(Settings().TimeLimitSeconds));
+    outcome_.reset();
+    outcomeDocument_ = documentPath;
+    outcomeError_.clear();
+    Retranslate();
+    ShowPanel();
+}
+
+void TBuildCommands::Stop() { controller_->Stop(); }
+
+void TBuildCommands::ShowStep(TBuildController::TStep step) {
+    const bool busy = step != TBuildController::TStep::Idle;
+    Progress->setVisible(busy);
+    StopBuildButton->setVisible(busy);
+    if (!busy) return;
+    const char* key = step == TBuildController::TStep::Assembling ? "BUILD_ASSEMBLING"
+                      : step == TBuildController::TStep::Linking  ? "BUILD_LINKING"
+                                                                  : "BUILD_STARTING";
+    const QString name = QFileInfo(controller_->DocumentPath()).fileName();
+    SetStatus([this, key, name] { return Text(key).arg(name); });
+}
+
+void TBuildCommands::BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error) {
+    outcome_ = outcome;
+    outcomeDocument_ = documentPath;
+    outcomeError_ = error;
+    const bool succeeded = outcome.Status == TBuildStatus::Succeeded && error.isEmpty();
+    if (succeeded) programs_[documentPath] = QString::fromStdString(outcome.ProgramPath);
+    ShowOutcome();
+    ShowPanel();
+
+    std::optional<TPendingRun> run = std::move(pendingRun_);
+    pendingRun_.reset();
+    if (run && succeeded) {
+        StartRun(documentPath, QString::fromStdString(outcome.ProgramPath), *run);
+    } else if (run && runForm_ != nullptr) {
+        runForm_->Label4->setText(StatusText->text());
+    }
+    if (!error.isEmpty()) throw std::runtime_error(error.toStdString());
+}
+
+// --- Messages ------------------------------------------------------------------------------------
+
+std::vector<TMessageRow> TBuildCommands::Rows() const {
+    std::vector<TMessageRow> rows;
+    if (!outcome_) return rows;
+    const auto kindText = [this](TMessageKind kind) {
+        switch (kind) {
+        case TMessageKind::Error: return Text("MESSAGE_ERROR");
+        case TMessageKind::Warning: return Text("MESSAGE_WARNING");
+        case TMessageKind::Fatal: return Text("MESSAGE_FATAL");
+        case TMessageKind::Other: break;
+        }
+        return QString();
+    };
+    for (const TBuildMessage& message : outcome_->Messages) {
+        TMessageRow row;
+        row.Kind = message.Message.Kind;
+        row.KindText = kindText(row.Kind);
+        row.Path = QString::fromStdString(message.Path);
+        row.File = row.Path.isEmpty() ? DosText(message.Message.File) : QFileInfo(row.Path).fileName();
+        row.Line = message.Message.Line;
+        const std::string text =
+            message.Message.Macro.empty() ? message.Message.Text : message.Message.Macro + " " + message.Message.Text;
+        row.Text = DosText(text);
+        rows.push_back(std::move(row));
+    }
+    // What went wrong when the tools' own messages do not say it.
+    const auto own = [&](TMessageKind kind, const QString& text) {
+        TMessageRow row;
+        row.Kind = kind;
+        row.KindText = kindText(kind);
+        row.Text = text;
+        rows.push_back(std::move(row));
+    };
+    const QString tool = ToolName(outcome_->LastTool);
+    const TMessageCounts counts = [&] {
+        std::vector<TToolMessage> messages;
+        for (const TBuildMessage& message : outcome_->Messages) messages.push_back(message.Message);
+        return CountMessages(messages);
+    }();
+    switch (outcome_->Status) {
+    case TBuildStatus::Succeeded:
+    case TBuildStatus::Stopped: break;
+    case TBuildStatus::Failed: {
+        const std::optional<int>& code =
+            outcome_->LastTool == TBuildTool::Assembler ? outcome_->AssemblerExitCode : outcome_->LinkerExitCode;
+        if (!outcome_->MissingFile.empty()) {
+            own(TMessageKind::Error, Text("BUILD_NO_FILE").arg(tool, QString::fromStdString(outcome_->MissingFile)));
+        } else if (counts.Errors == 0) {
+            own(TMessageKind::Error, Text("BUILD_EXIT_CODE").arg(tool).arg(code.value_or(0)));
+        }
+        break;
+    }
+    case TBuildStatus::NotFinished: own(TMessageKind::Fatal, Text("BUILD_NOT_FINISHED").arg(tool)); break;
+    case TBuildStatus::TimedOut:
+        own(TMessageKind::Fatal, Text("BUILD_TIMED_OUT").arg(tool).arg(Settings().TimeLimitSeconds));
+        break;
+    }
+    if (!outcomeError_.isEmpty()) own(TMessageKind::Error, outcomeError_);
+    return rows;
+}
+
+void TBuildCommands::ShowOutcome() {
+    if (!outcome_) return;
+    const std::vector<TMessageRow> rows = Rows();
+    int errors = 0;
+    int warnings = 0;
+    for (const TMessageRow& row : rows) {
+        if (row.Kind == TMessageKind::Error || row.Kind == TMessageKind::Fatal) ++errors;
+        if (row.Kind == TMessageKind::Warning) ++warnings;
+    }
+    const bool stopped = outcome_->Status == TBuildStatus::Stopped;
+    const QString summary = stopped ? Text("BUILD_STOPPED") : Counts(errors, warnings);
+    Panel->Show(rows, summary, DosText(outcome_->RawOutput));
+    NextMessage1->setEnabled(!rows.empty());
+    PreviousMessage1->setEnabled(!rows.empty());
+
+    if (outcome_->Status == TBuildStatus::Succeeded && outcomeError_.isEmpty()) {
+        const QString program = QFileInfo(QString::fromStdString(outcome_->ProgramPath)).fileName();
+        SetStatus([this, program] { return Text("BUILD_SUCCEEDED").arg(program); });
+    } else if (stopped) {
+        SetStatus([this] { return Text("BUILD_STOPPED"); });
+    } else {
+        SetStatus([this, errors, warnings] { return Text("BUILD_FAILED").arg(Counts(errors, warnings)); });
+    }
+}
+
+void TBuildCommands::ShowPanel() {
+    if (!Panel->isHidden()) return;
+    // The panel takes a third of the height the first time it shows; later the user's split stays.
+    if (auto* splitter = qobject_cast<QSplitter*>(Panel->parentWidget()); splitter != nullptr && !panelSized_) {
+        const int total = splitter->height();
+        splitter->setSizes({total - total / 3, total / 3});
+        panelSized_ = true;
+    }
+    Panel->show();
+}
+
+void TBuildCommands::NextMessage() {
+    if (!Panel->NextMessage()) form_.Dialogs().Beep();
+}
+
+void TBuildCommands::PreviousMessage() {
+    if (!Panel->PreviousMessage()) form_.Dialogs().Beep();
+}
+
+void TBuildCommands::OpenAt(const QString& path, int line) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    int index = -1;
+    for (int i = 0; i < form_.PageControl->count() && index < 0; ++i) {
+        const TEditorPage* page = form_.Page(i);
+        if (page != nullptr && QFileInfo(DocumentPathOf(*page)).canonicalFilePath() == wanted) index = i;
+    }
+    if (index < 0) index = form_.AddPage(path, false);
+    form_.PageControl->setCurrentIndex(index);
+    TEditorPage* page = form_.Page(index);
+    if (page == nullptr) return;
+    if (line > 0) {
+        TCodeEditor& editor = *page->Editor;
+        const int last = std::max(0, editor.Lines().Count() - 1);
+        const int target = std::clamp(line, 1, last + 1);
+        const int shown = std::max(1, editor.LinesInWindow());
+        const bool visible = target >= editor.TopLine() && target < editor.TopLine() + shown;
+        editor.SetCaretPos({target - 1, 0});
+        // A line that had to be scrolled to shows a third of the way down, its context around it.
+        if (!visible) editor.SetTopLine(std::max(1, target - shown / 3));
+    }
+    page->Editor->setFocus();
+}
+
+void TBuildCommands::SetStatus(std::function<QString()> text) {
+    status_ = std::move(text);
+    StatusText->setText(status_ ? status_() : QString());
+}
+
+void TBuildCommands::Retranslate() {
+    Panel->SetColumns({Text("MESSAGE_COLUMN_KIND"), Text("MESSAGE_COLUMN_FILE"), Text("MESSAGE_COLUMN_LINE"),
+                       Text("MESSAGE_COLUMN_TEXT")});
+    NextMessage1->setText(Panel->NextMessageButton->text());
+    PreviousMessage1->setText(Panel->PreviousMessageButton->text());
+    if (outcome_) {
+        ShowOutcome();
+    } else if (controller_->Busy()) {
+        const QString name = QFileInfo(controller_->DocumentPath()).fileName();
+        Panel->Show({}, Text("BUILD_STARTING").arg(name), QString());
+    }
+    SetStatus(status_);
+}
+
+} // namespace korvel

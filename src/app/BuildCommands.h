@@ -1,0 +1,113 @@
+// The main window's side of the build, in the order the user meets it: Build and Make save the
+// active document and build it in the background, with progress and a Stop button in the status
+// bar; the message panel below the editor lists what the tools said and leads to the lines;
+// the Run dialog's Run builds first when the program is missing or older than the document, then
+// starts it (or the debugger on it) in an emulator window.
+//
+// Errors of the commands (no emulator, no tools, a document that cannot be saved) are thrown to
+// the caller's event guard. Owned by the main window, whose components it uses.
+#pragma once
+
+#include "BuildController.h"
+#include "BuildSettings.h"
+#include "ToolChain.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace korvel {
+
+class TEditorPage;
+class TTranslator;
+class TMessagePanel;
+class TmainForm;
+class TrunForm;
+struct TMessageRow;
+
+class TBuildCommands : public QObject {
+    Q_OBJECT
+
+public:
+    // Places the message panel below the editor and the build's widgets in the status bar.
+    explicit TBuildCommands(TmainForm& form);
+    // Texts made in code follow the window's language from then on.
+    void FollowLanguage(TTranslator& translator);
+
+    // Build (clean = false) and Make (clean = true) of the active document. A second one while
+    // a build runs is refused with a note in the status bar.
+    void Build(bool clean);
+    void Stop();
+    void NextMessage();
+    void PreviousMessage();
+    // Opens the file in a tab (the one already open, else a new one) with the caret on the line.
+    void OpenAt(const QString& path, int line);
+
+    // The Run dialog: its Path box and note before it is shown, and its Run button.
+    void AttachRunForm(TrunForm& runForm);
+    void PrepareRunForm();
+    void RunFromDialog();
+
+    TBuildController& Controller() const { return *controller_; }
+    // The program the last build made for a document, empty when none did.
+    QString LastProgram(const QString& documentPath) const;
+
+    TMessagePanel* Panel = nullptr;
+    QLabel* StatusText = nullptr;
+    QProgressBar* Progress = nullptr;
+    QToolButton* StopBuildButton = nullptr;
+    QAction* NextMessage1 = nullptr;
+    QAction* PreviousMessage1 = nullptr;
+
+private:
+    struct TPendingRun {
+        QString Parameters;
+        bool Debug = false;
+    };
+
+    QString Text(const char* key) const;
+    QString Counts(int errors, int warnings) const;
+    TBuildSettings Settings() const;
+    TToolChain Tools() const;
+    // The tools, with the assembler and the linker; throws when one of them is missing.
+    TToolChain ToolsToBuild() const;
+    std::string Emulator() const;
+    // The active page's file, saved; nullopt when the user cancels the Save as dialog.
+    std::optional<QString> SaveForBuild(TEditorPage& page);
+    QString DocumentPathOf(const TEditorPage& page) const;
+    QString ExpectedProgram(const TEditorPage& page, const QString& documentPath) const;
+    bool NeedsBuild(const TEditorPage& page, const QString& documentPath, const QString& program) const;
+    void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator);
+    void StartRun(const QString& documentPath, const QString& program, const TPendingRun& run);
+
+    void ShowPanel();
+    void ShowStep(TBuildController::TStep step);
+    void BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error);
+    // The last outcome as rows, summary and status text in the current language.
+    void ShowOutcome();
+    std::vector<TMessageRow> Rows() const;
+    void SetStatus(std::function<QString()> text);
+    void Retranslate();
+
+    TmainForm& form_;
+    TrunForm* runForm_ = nullptr;
+    TBuildController* controller_ = nullptr;
+    std::optional<TBuildOutcome> outcome_;
+    QString outcomeDocument_;
+    QString outcomeError_;
+    std::function<QString()> status_;
+    std::map<QString, QString> programs_;
+    std::optional<TPendingRun> pendingRun_;
+    bool panelSized_ = false;
+};
+
+} // namespace korvel

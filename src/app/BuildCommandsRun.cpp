@@ -1,0 +1,99 @@
+// The Run dialog's side of the build: the Path box and its note, and Run, which builds first when
+// the program is missing or older than its document, then starts it in an emulator window.
+#include "BuildCommands.h"
+
+#include "CodeEditor.h"
+#include "EditorPage.h"
+#include "EventGuard.h"
+#include "MainForm.h"
+#include "RunForm.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace korvel {
+
+void TBuildCommands::AttachRunForm(TrunForm& runForm) {
+    runForm_ = &runForm;
+    connect(&runForm, &TrunForm::RunRequested, this, [this] { RunGuarded(form_.Dialogs(), runForm_, [this] { RunFromDialog(); }); });
+}
+
+void TBuildCommands::PrepareRunForm() {
+    if (runForm_ == nullptr) return;
+    runForm_->Label4->clear();
+    runForm_->Edit1->clear();
+    const TEditorPage* page = form_.ActivePage();
+    if (page == nullptr) return;
+    const QString document = DocumentPathOf(*page);
+    if (document.isEmpty()) {
+        runForm_->Label4->setText(Text("RUN_BUILDS_FIRST"));
+        return;
+    }
+    const QString expected = ExpectedProgram(*page, document);
+    const QString last = LastProgram(document);
+    runForm_->Edit1->setText(QDir::toNativeSeparators(last.isEmpty() ? expected : last));
+    if (NeedsBuild(*page, document, expected)) runForm_->Label4->setText(Text("RUN_BUILDS_FIRST"));
+}
+
+void TBuildCommands::RunFromDialog() {
+    if (runForm_ == nullptr) return;
+    QLabel* note = runForm_->Label4;
+    if (controller_->Busy()) {
+        note->setText(Text("BUILD_BUSY"));
+        form_.Dialogs().Beep();
+        return;
+    }
+    TEditorPage* page = form_.ActivePage();
+    if (page == nullptr) {
+        note->setText(Text("RUN_NO_DOCUMENT"));
+        return;
+    }
+    const std::string emulator = Emulator();
+    TPendingRun run;
+    run.Parameters = runForm_->Edit2->text();
+    run.Debug = runForm_->DebugCheckBox->isEnabled() && runForm_->DebugCheckBox->isChecked();
+
+    // The parameters are checked before anything is saved or built.
+    const QString document = DocumentPathOf(*page);
+    TRunRequest check;
+    check.ProgramPath = ExpectedProgram(*page, document.isEmpty() ? page->DisplayName() : document).toStdString();
+    check.Parameters = run.Parameters.toStdString();
+    check.Debug = run.Debug;
+    const TParametersCheck parameters = TRunJob(check).Check();
+    switch (parameters.Problem) {
+    case TParametersCheck::TProblem::None: break;
+    case TParametersCheck::TProblem::Character:
+        note->setText(Text("RUN_BAD_CHARACTER").arg(QString::fromUcs4(&parameters.Character, 1)));
+        return;
+    case TParametersCheck::TProblem::TooLong:
+        note->setText(Text("RUN_TOO_LONG").arg(parameters.MaximumLength));
+        return;
+    }
+
+    const std::optional<QString> path = SaveForBuild(*page);
+    if (!path) return;
+    const QString program = ExpectedProgram(*page, *path);
+    runForm_->Edit1->setText(QDir::toNativeSeparators(program));
+    if (NeedsBuild(*page, *path, program)) {
+        StartBuild(*path, false, ToolsToBuild(), emulator);
+        pendingRun_ = run;
+        note->setText(StatusText->text());
+        return;
+    }
+    StartRun(*path, program, run);
+}
+
+void TBuildCommands::StartRun(const QString& documentPath, const QString& program, const TPendingRun& run) {
+    TRunRequest request;
+    request.ProgramPath = program.toStdString();
+    request.DocumentPath = documentPath.toStdString();
+    request.Parameters = run.Parameters.toStdString();
+    request.Debug = run.Debug;
+    request.Tools = Tools();
+    controller_->StartRun(request, Emulator());
+    if (runForm_ != nullptr) runForm_->Label4->clear();
+}
+
+} // namespace korvel

@@ -1,0 +1,112 @@
+#include "BuildJob.h"
+
+#include "FileErrors.h"
+#include "FileIO.h"
+#include "NameLookup.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view Prompt = "C:\\>";
+constexpr std::string_view LineEnd = "\r\n";
+
+std::string ShortBaseOf(const std::string& documentPath) { return ShortDosBaseName(FileNameOf(documentPath)); }
+
+// A product of an earlier build beside the document, removed for Make.
+void RemoveIfThere(const std::string& path) {
+    if (!FileExists(path)) return;
+    if (::unlink(path.c_str()) != 0) throw FileCreateError(path, errno);
+}
+
+} // namespace
+
+TBuildJob::TBuildJob(TBuildRequest request)
+    : request_(std::move(request)),
+      names_(request_.DocumentPath, ShortBaseOf(request_.DocumentPath) + ".ASM",
+             "C:\\" + std::string(dos::SourceFolder)) {}
+
+void TBuildJob::Prepare() {
+    const std::string source = ReadFileBytes(request_.DocumentPath);
+    plan_ = MakeBuildPlan(ShortBaseOf(request_.DocumentPath), ChooseProgramKind(source).Kind,
+                          request_.Tools.Debugger.has_value());
+    if (request_.Clean) RemoveOldProducts();
+
+    folder_ = std::make_unique<TPrivateFolder>();
+    folder_->Write(plan_.SourceName, source);
+    folder_->Link(dos::SourceFolder, FolderOf(request_.DocumentPath));
+    folder_->Link(dos::ToolsFolder, request_.Tools.Folder);
+    folder_->Write(dos::ScriptName, BuildScript(plan_));
+    folder_->Write(dos::ConfigurationName, EmulatorConfiguration(true, BuildAutoexec(folder_->Path())));
+}
+
+void TBuildJob::RemoveOldProducts() const {
+    for (const std::string_view extension : {"obj", "com", "exe"}) {
+        RemoveIfThere(ProductPath(request_.DocumentPath, extension));
+    }
+}
+
+TEmulatorSession TBuildJob::Session() const { return SessionInFolder(folder_->Path(), true); }
+
+void TBuildJob::CopyBack(const std::string& name, std::string_view extension) const {
+    const std::optional<std::string> bytes = folder_->Read(name);
+    const std::string target = ProductPath(request_.DocumentPath, extension);
+    if (!bytes) throw FileCreateError(target, ENOENT);
+    WriteFileAtomically(target, *bytes);
+}
+
+TBuildOutcome TBuildJob::Finish(const TEmulatorEnd& end) {
+    TBuildOutcome outcome;
+    const std::string assemblerOutput = folder_->Read(dos::AssemblerOutput).value_or("");
+    const std::string linkerOutput = folder_->Read(dos::LinkerOutput).value_or("");
+    outcome.AssemblerExitCode = RecordedExitCode(folder_->Read(dos::AssemblerExitCode).value_or(""));
+    outcome.LinkerExitCode = RecordedExitCode(folder_->Read(dos::LinkerExitCode).value_or(""));
+    const bool objectMade = folder_->Read(plan_.ObjectName).has_value();
+    const bool linkerStarted = outcome.LinkerExitCode.has_value() || !linkerOutput.empty() ||
+                               (outcome.AssemblerExitCode == 0 && objectMade);
+
+    outcome.RawOutput = std::string(Prompt) + AssemblerCommand(plan_) + std::string(LineEnd) + assemblerOutput;
+    for (TToolMessage& message : ParseToolOutput(TBuildTool::Assembler, assemblerOutput)) {
+        outcome.Messages.push_back({std::move(message), {}});
+    }
+    if (linkerStarted) {
+        outcome.LastTool = TBuildTool::Linker;
+        outcome.RawOutput += std::string(Prompt) + LinkerCommand(plan_) + std::string(LineEnd) + linkerOutput;
+        for (TToolMessage& message : ParseToolOutput(TBuildTool::Linker, linkerOutput)) {
+            outcome.Messages.push_back({std::move(message), {}});
+        }
+    }
+    for (TBuildMessage& message : outcome.Messages) {
+        if (!message.Message.File.empty()) message.Path = names_.Resolve(message.Message.File).value_or("");
+    }
+
+    const std::optional<int>& lastCode = linkerStarted ? outcome.LinkerExitCode : outcome.AssemblerExitCode;
+    if (end.Stopped || end.TimedOut || end.Failed || !lastCode.has_value()) {
+        outcome.Status = end.Stopped ? TBuildStatus::Stopped
+                         : end.TimedOut ? TBuildStatus::TimedOut
+                                        : TBuildStatus::NotFinished;
+        if (outcome.Status == TBuildStatus::NotFinished) outcome.RawOutput += end.EmulatorOutput;
+        return outcome;
+    }
+    if (*outcome.AssemblerExitCode != 0) return outcome;
+    if (!objectMade) {
+        outcome.MissingFile = plan_.ObjectName;
+        return outcome;
+    }
+    if (*outcome.LinkerExitCode != 0) return outcome;
+    if (!folder_->Read(plan_.ProgramName)) {
+        outcome.MissingFile = plan_.ProgramName;
+        return outcome;
+    }
+    CopyBack(plan_.ObjectName, "obj");
+    const std::string_view programExtension = plan_.Kind == TProgramKind::Com ? "com" : "exe";
+    CopyBack(plan_.ProgramName, programExtension);
+    outcome.ProgramPath = ProductPath(request_.DocumentPath, programExtension);
+    outcome.Status = TBuildStatus::Succeeded;
+    return outcome;
+}
+
+} // namespace korvel

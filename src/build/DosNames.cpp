@@ -1,0 +1,105 @@
+#include "DosNames.h"
+
+#include "AsciiCase.h"
+#include "NameLookup.h"
+
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+bool IsShortNameCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The name without its last extension; a leading dot alone is no extension.
+std::string_view BaseOf(std::string_view fileName) {
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? fileName : fileName.substr(0, dot);
+}
+
+std::string_view ExtensionOf(std::string_view fileName) {
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : fileName.substr(dot + 1);
+}
+
+bool HasLowerCase(std::string_view text) {
+    for (const char c : text) {
+        if (c >= 'a' && c <= 'z') return true;
+    }
+    return false;
+}
+
+// "C:\SRC\IO.INC" as path pieces without the drive: {"SRC", "IO.INC"}.
+std::vector<std::string_view> DosPathParts(std::string_view name) {
+    if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != '\\' && name[i] != '/') continue;
+        if (i > start) parts.push_back(name.substr(start, i - start));
+        start = i + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+std::string ShortDosBaseName(std::string_view fileName) {
+    std::string name;
+    for (const char c : BaseOf(fileName)) {
+        if (name.size() == 8) break;
+        if (IsShortNameCharacter(c)) name += AsciiUpper(c);
+    }
+    return name.empty() ? "PROGRAM" : name;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ProductPath(const std::string& documentPath, std::string_view extension) {
+    const std::string fileName = FileNameOf(documentPath);
+    std::string name(BaseOf(fileName));
+    name += '.';
+    const std::string_view documentExtension = ExtensionOf(fileName);
+    const bool upper = !documentExtension.empty() && !HasLowerCase(documentExtension);
+    for (const char c : extension) name += upper ? AsciiUpper(c) : c;
+    const std::string folder = FolderOf(documentPath);
+    if (std::optional<std::string> existing = FindIgnoringCase(folder, name)) return *existing;
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+TDosNameMap::TDosNameMap(std::string documentPath, std::string shortSourceName, std::string folderAlias)
+    : documentPath_(std::move(documentPath)),
+      shortSourceName_(std::move(shortSourceName)),
+      folderAlias_(std::move(folderAlias)) {}
+
+std::optional<std::string> TDosNameMap::Resolve(std::string_view dosName) const {
+    std::vector<std::string_view> parts = DosPathParts(dosName);
+    const std::vector<std::string_view> alias = DosPathParts(folderAlias_);
+    bool throughAlias = parts.size() > alias.size();
+    for (size_t i = 0; throughAlias && i < alias.size(); ++i) throughAlias = EqualsIgnoringCase(parts[i], alias[i]);
+    if (throughAlias) parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(alias.size()));
+    if (parts.empty()) return std::nullopt;
+    if (!throughAlias && parts.size() == 1 && EqualsIgnoringCase(parts[0], shortSourceName_)) return documentPath_;
+
+    std::string path = FolderOf(documentPath_);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        std::optional<std::string> found = FindIgnoringCase(path, parts[i], !last);
+        if (!found) return std::nullopt;
+        path = std::move(*found);
+    }
+    return path;
+}
+
+} // namespace korvel

@@ -1,0 +1,49 @@
+// Names on both sides of the emulator. A DOS tool can open only short ASCII names, while the
+// user's files may have long names with Cyrillic letters, spaces and several dots. The build
+// gives the document a short name of its own inside its private folder and maps every name the
+// tools print back to the user's files; what it makes goes beside the document under the
+// document's own name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// The base of the short name the document gets inside the build ("HELLO" for "hello.asm"): the
+// letters, digits and underscores of its name without the last extension, upper-cased, at most
+// eight; "PROGRAM" when none are left.
+std::string ShortDosBaseName(std::string_view fileName);
+
+// The file the build writes beside a document: "/w/lab.1.asm" with "exe" gives "/w/lab.1.exe".
+// The extension is upper case when the document's is ("PROG.ASM" gives "PROG.EXE"), and a file
+// that is already there under the same name in another letter case is the one used.
+std::string ProductPath(const std::string& documentPath, std::string_view extension);
+
+// The folder part of a path ("." when there is none) and the name part.
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+
+// Maps the DOS names the tools print back to the user's files. The document is known inside the
+// build by its short name; the files it includes are reached through a drive folder that stands
+// for the document's folder.
+class TDosNameMap {
+public:
+    // `shortSourceName` is the document's name in the build ("HELLO.ASM"); `folderAlias` the DOS
+    // path that stands for the document's folder ("C:\SRC").
+    TDosNameMap(std::string documentPath, std::string shortSourceName, std::string folderAlias);
+
+    // The user's file that a name printed by a tool stands for ("hello.asm", "C:\SRC\IO.INC",
+    // "lib\io.inc"), found as DOS finds it (ignoring letter case); nullopt when there is none.
+    std::optional<std::string> Resolve(std::string_view dosName) const;
+
+    const std::string& DocumentPath() const { return documentPath_; }
+
+private:
+    std::string documentPath_;
+    std::string shortSourceName_;
+    std::string folderAlias_;
+};
+
+} // namespace korvel

@@ -1,0 +1,354 @@
+// Build, Make and Run end to end: the stand-in TASM and TLINK run for real in DOSBox, without a
+// display, on documents in folders with Cyrillic letters and spaces and with long names.
+#include "AppTestSupport.h"
+
+#include "BuildCommands.h"
+#include "CodeEditor.h"
+#include "EditorPage.h"
+#include "MessagePanel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace korvel {
+
+namespace {
+
+constexpr int BuildTimeout = 90000; // milliseconds; the emulator starts slowly on a busy machine
+
+const QString Work = QStringLiteral("Рабочая папка");
+const QString Documents = QStringLiteral("Мои программы с пробелами");
+const QString Tools = QStringLiteral("Инструменты TASM");
+const QString DocumentName = QStringLiteral("Очень длинное имя программы.v1.asm");
+
+// A workspace under a folder with a Cyrillic name: Settings.ini, the stand-in tools in a tools
+// folder of their own (under lower-case names) and a folder of documents.
+class TBuildSession {
+public:
+    explicit TBuildSession(const QByteArray& buildSettings = {}) {
+        QDir root(workspace_.Path());
+        root.mkpath(Work + "/" + Tools);
+        root.mkpath(Work + "/" + Documents);
+        folder_ = root.filePath(Work);
+        QDir::setCurrent(folder_);
+        for (const char* tool : {"TASM.EXE", "TLINK.EXE", "TD.EXE"}) {
+            const QString from = QStringLiteral(KORVEL_STANDIN_TOOLS "/") + tool;
+            if (!QFile::copy(from, PathOf(Tools + "/" + QString::fromLatin1(tool).toLower())))
+                qFatal("cannot copy the stand-in tools");
+        }
+        Write("Settings.ini", "[Main]\nLanguage=English\n[Build]\nToolsFolder=" + Tools.toUtf8() + "\n" + buildSettings);
+        windows_ = StartForTest(Dialogs);
+    }
+    ~TBuildSession() { windows_ = {}; }
+
+    TmainForm& Main() const { return *windows_.mainForm; }
+    TrunForm& RunForm() const { return *windows_.runForm; }
+    TBuildCommands& Build() const { return *Main().BuildCommands; }
+    TMessagePanel& Panel() const { return *Build().Panel; }
+
+    QString PathOf(const QString& name) const { return folder_ + "/" + name; }
+    QString DocumentPath(const QString& name = DocumentName) const { return PathOf(Documents + "/" + name); }
+    void Write(const QString& name, const QByteArray& bytes) const {
+        QFile file(PathOf(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a test file");
+    }
+    QByteArray Read(const QString& name) const {
+        QFile file(PathOf(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    // Opens a document written with `text` in the documents folder.
+    TEditorPage& OpenDocument(const QByteArray& text, const QString& name = DocumentName) {
+        Write(Documents + "/" + name, text);
+        Dialogs.OpenAnswers.push_back(DocumentPath(name));
+        Main().Open1->trigger();
+        return *Main().ActivePage();
+    }
+
+    bool WaitForBuild() const {
+        QTest::qWait(0);
+        return QTest::qWaitFor([&] { return !Build().Controller().Busy(); }, BuildTimeout);
+    }
+
+    QStringList Rows() const {
+        QStringList rows;
+        for (int i = 0; i < Panel().RowCount(); ++i) {
+            const TMessageRow* row = Panel().Row(i);
+            rows << QStringLiteral("%1|%2|%3|%4").arg(row->KindText, row->File).arg(row->Line).arg(row->Text);
+        }
+        return rows;
+    }
+
+    TScriptedDialogs Dialogs;
+
+private:
+    TWorkspace workspace_;
+    QString folder_;
+    TApplicationWindows windows_;
+};
+
+const QByteArray FaultySource = "\t.model small\r\n"
+                                "\tinclude macros.inc\r\n"
+                                "\tmov ax, foo ;@error Undefined symbol: FOO\r\n"
+                                "\tprint msg ;@error PRINT(3) Undefined symbol: X\r\n"
+                                "\tend\r\n";
+const QByteArray IncludeFile = "; shared macros\r\nx dw 1 ;@warning Open segment: DATA\r\n";
+const QByteArray GoodSource = "\t.model small\r\n\tinclude macros.inc\r\n\tmov ax, 1\r\n\tend\r\n";
+
+} // namespace
+
+class BuildTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QApplication::setQuitOnLastWindowClosed(false);
+        qputenv("SDL_VIDEODRIVER", "dummy"); // the Run window too has no display here
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+
+    void ErrorsAreListedWithTheirFilesAndLinesAndLeadToThem() {
+        TBuildSession session;
+        session.Write(Documents + "/macros.inc", IncludeFile);
+        TEditorPage& page = session.OpenDocument(FaultySource);
+        QVERIFY(session.Main().Build2->isEnabled());
+        session.Main().show();
+        QVERIFY(QTest::qWaitForWindowActive(&session.Main()));
+        page.Editor->setFocus();
+        QTest::keyClick(page.Editor, Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(session.Build().Controller().Busy());
+        QVERIFY(session.Build().StopBuildButton->isVisibleTo(&session.Main()));
+        QVERIFY(session.WaitForBuild());
+
+        QCOMPARE(session.Rows(), (QStringList{
+                                     "Warning|macros.inc|2|Open segment: DATA",
+                                     "Error|" + DocumentName + "|3|Undefined symbol: FOO",
+                                     "Error|" + DocumentName + "|4|PRINT(3) Undefined symbol: X",
+                                 }));
+        QCOMPARE(session.Panel().MessageSummary->text(), QStringLiteral("2 errors, 1 warning"));
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 2 errors, 1 warning"));
+        QVERIFY(!session.Build().StopBuildButton->isVisibleTo(&session.Main()));
+        QVERIFY(session.Panel().isVisibleTo(&session.Main()));
+        QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.exe")));
+        const QString raw = session.Panel().RawOutput->toPlainText();
+        QVERIFY2(raw.contains("TASM.EXE /zi /iC:\\SRC V1.ASM,V1.OBJ") && raw.contains("Error messages:    2"),
+                 qPrintable(raw));
+
+        // Enter on a message puts the caret on its line; an included file opens in a tab of its own.
+        session.Panel().MessageList->setFocus();
+        session.Panel().MessageList->setCurrentItem(session.Panel().MessageList->topLevelItem(2));
+        QTest::keyClick(session.Panel().MessageList, Qt::Key_Return);
+        QCOMPARE(session.Main().ActivePage(), &page);
+        QCOMPARE(page.Editor->CaretY(), 4);
+        QVERIFY(page.Editor->hasFocus() || !QApplication::focusWidget());
+        session.Panel().ActivateRow(0);
+        QCOMPARE(session.Main().PageControl->count(), 2);
+        QCOMPARE(session.Main().ActivePage()->DisplayName(), QStringLiteral("macros.inc"));
+        QCOMPARE(session.Main().ActivePage()->Editor->CaretY(), 2);
+
+        // F8 and Shift+F8 step through the list; the open tab is reused.
+        session.Build().NextMessage1->trigger();
+        QCOMPARE(session.Main().ActivePage(), &page);
+        QCOMPARE(page.Editor->CaretY(), 3);
+        session.Build().PreviousMessage1->trigger();
+        QCOMPARE(session.Main().PageControl->count(), 2);
+        QCOMPARE(session.Main().ActivePage()->Editor->CaretY(), 2);
+        session.Build().PreviousMessage1->trigger(); // nothing before the first
+        QCOMPARE(session.Dialogs.Beeps, 1);
+        QVERIFY(session.Dialogs.Errors.isEmpty());
+    }
+
+    void AFixedDocumentBuildsAProgramBesideItAndMakeStartsClean() {
+        TBuildSession session;
+        session.Write(Documents + "/macros.inc", IncludeFile);
+        TEditorPage& page = session.OpenDocument(FaultySource);
+        page.Editor->Lines().LoadFromBytes(GoodSource.toStdString());
+        page.Modified = true;
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Read(Documents + "/" + DocumentName), GoodSource); // saved before the build
+        const QString program = session.DocumentPath("Очень длинное имя программы.v1.exe");
+        QVERIFY(QFile::exists(program));
+        QCOMPARE(session.Read(Documents + "/Очень длинное имя программы.v1.exe").left(2), QByteArray("MZ"));
+        QVERIFY(QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.obj")));
+        QCOMPARE(session.Build().StatusText->text(),
+                 QStringLiteral("Build succeeded: Очень длинное имя программы.v1.exe"));
+        QCOMPARE(session.Rows(), QStringList{"Warning|macros.inc|2|Open segment: DATA"});
+        QCOMPARE(session.Build().LastProgram(session.DocumentPath()), program);
+
+        // Make: the products of an earlier build go first, a stale .COM among them.
+        session.Write(Documents + "/Очень длинное имя программы.v1.COM", "stale");
+        session.Main().Make1->trigger();
+        QVERIFY(session.WaitForBuild());
+        QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.COM")));
+        QVERIFY(QFile::exists(program));
+    }
+
+    void ATinyModelSourceBecomesACom() {
+        TBuildSession session;
+        session.OpenDocument("\t.model tiny\r\n\t.code\r\n\torg 100h\r\nstart:\tret\r\n\tend start\r\n", "hello.asm");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        const QByteArray program = session.Read(Documents + "/hello.com");
+        QVERIFY(program != "<none>");
+        QVERIFY(!program.startsWith("MZ"));
+        QVERIFY(!QFile::exists(session.DocumentPath("hello.exe")));
+        QCOMPARE(session.Panel().RawOutput->toPlainText().count("TLINK.EXE /t HELLO.OBJ,HELLO.COM"), 1);
+    }
+
+    void LinkerMessagesNameTheDocument() {
+        TBuildSession session;
+        session.OpenDocument("\tcall foo ;@link-error Undefined symbol FOO\r\n; ;@link-warning No stack\r\n");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Rows(), (QStringList{"Error|" + DocumentName + "|0|Undefined symbol FOO in module V1.ASM",
+                                              "Warning||0|No stack"}));
+        session.Panel().ActivateRow(0);
+        QCOMPARE(session.Main().PageControl->count(), 1);
+    }
+
+    void AnUntitledDocumentIsSavedWhereTheUserSays() {
+        TBuildSession session;
+        session.Main().New1->trigger();
+        TEditorPage& page = *session.Main().ActivePage();
+        QTest::keyClicks(page.Editor, "ret");
+        session.Main().Build2->trigger(); // the save dialog is cancelled: no build
+        QCOMPARE(session.Dialogs.SaveRequests.size(), size_t(1));
+        QVERIFY(!session.Build().Controller().Busy());
+
+        session.Dialogs.SaveAnswers.push_back(session.DocumentPath("new program.asm"));
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Read(Documents + "/new program.asm"), QByteArray("ret"));
+        QVERIFY(QFile::exists(session.DocumentPath("new program.exe")));
+    }
+
+    void WithoutAnEmulatorBuildSaysWhatToInstallAndChangesNothing() {
+        TBuildSession session("Emulator=/nonexistent/dosbox\n");
+        TEditorPage& page = session.OpenDocument(GoodSource);
+        QTest::keyClicks(page.Editor, "; edited");
+        session.Main().Build2->trigger();
+        QCOMPARE(session.Dialogs.Errors,
+                 QStringList{"No DOS emulator found. Install DOSBox (the Debian package dosbox), or name the emulator "
+                             "in Settings.ini: Emulator= in the [Build] section."});
+        QVERIFY(page.Modified);
+        QCOMPARE(session.Read(Documents + "/" + DocumentName), GoodSource);
+        QVERIFY(session.Panel().isHidden());
+
+        // Run says the same.
+        session.Dialogs.Errors.clear();
+        session.RunForm().btnRunClick();
+        QCOMPARE(session.Dialogs.Errors.size(), 1);
+        QVERIFY(session.Dialogs.Errors[0].startsWith("No DOS emulator found."));
+    }
+
+    void AHungToolIsEndedAfterTheTimeLimit() {
+        TBuildSession session("TimeLimit=3\n");
+        session.OpenDocument("\tnop\r\n\tnop ;@hang\r\n");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Rows(), QStringList{"Fatal||0|TASM.EXE did not finish within 3 seconds and was ended."});
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 1 error, 0 warnings"));
+    }
+
+    void ASecondBuildIsRefusedAndStopEndsTheFirst() {
+        TBuildSession session;
+        session.OpenDocument("\tnop ;@hang\r\n");
+        session.Main().Build2->trigger();
+        QVERIFY(session.Build().Controller().Busy());
+        session.Main().Make1->trigger();
+        QCOMPARE(session.Dialogs.Beeps, 1);
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("A build is running already: wait for it or stop it."));
+        QVERIFY(session.Dialogs.Errors.isEmpty());
+
+        QTest::qWait(500);
+        QTest::mouseClick(session.Build().StopBuildButton, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !session.Build().Controller().Busy(); }, 10000));
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build stopped"));
+        QCOMPARE(session.Panel().MessageSummary->text(), QStringLiteral("Build stopped"));
+    }
+
+    void RussianTextsAndTheSwitchBack() {
+        TBuildSession session;
+        session.Main().N2->trigger();
+        session.Write(Documents + "/macros.inc", IncludeFile);
+        session.OpenDocument(FaultySource);
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Сборка не удалась: 2 ошибки, 1 предупреждение"));
+        QCOMPARE(session.Panel().MessageList->headerItem()->text(3), QStringLiteral("Сообщение"));
+        QCOMPARE(session.Rows().value(1), "Ошибка|" + DocumentName + "|3|Undefined symbol: FOO");
+        session.Main().English1->trigger();
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 2 errors, 1 warning"));
+        QCOMPARE(session.Panel().NextMessageButton->text(), QStringLiteral("Next"));
+        QCOMPARE(session.Rows().value(1), "Error|" + DocumentName + "|3|Undefined symbol: FOO");
+    }
+
+    // Run builds the missing program, starts it in the document's folder with its parameters
+    // (code page 866), and the dialog closes; with Debug ticked the debugger gets the program.
+    void RunBuildsFirstThenStartsTheProgramWithItsParameters_data() {
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("program") << false << "RUN.LOG" << QByteArray(" /LOG \x8F\xE0\xA8\xA2\xA5\xE2 50%");
+        QTest::newRow("debugger") << true << "TD.LOG" << QByteArray(" D:\\V1.EXE /LOG \x8F\xE0\xA8\xA2\xA5\xE2 50%");
+    }
+    void RunBuildsFirstThenStartsTheProgramWithItsParameters() {
+        QFETCH(bool, debug);
+        QFETCH(QString, log);
+        QFETCH(QByteArray, logged);
+        TBuildSession session;
+        session.OpenDocument("\t.model small\r\n\tmov ax, 1\r\n\tend\r\n");
+        TrunForm& run = session.RunForm();
+        bool closed = false;
+        QTimer::singleShot(0, &run, [&] {
+            QCOMPARE(run.Edit1->text(), session.DocumentPath("Очень длинное имя программы.v1.exe"));
+            QCOMPARE(run.Label4->text(), QStringLiteral("The program is built first."));
+            run.Edit2->setText(QStringLiteral("/LOG Привет 50%"));
+            run.DebugCheckBox->setChecked(debug);
+            QTest::mouseClick(run.btnRun, Qt::LeftButton);
+            QVERIFY(session.Build().Controller().Busy());
+            closed = QTest::qWaitFor([&] { return !run.isVisible(); }, BuildTimeout);
+            if (!closed) run.reject();
+        });
+        session.Main().Run1->trigger();
+        QVERIFY(closed);
+        QVERIFY(session.Dialogs.Errors.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return session.Read(Documents + "/" + log) == logged; }, BuildTimeout));
+    }
+
+    void ParametersDosCannotTakeAreRefusedBeforeAnythingRuns() {
+        TBuildSession session;
+        session.OpenDocument(GoodSource);
+        TrunForm& run = session.RunForm();
+        QString note;
+        QTimer::singleShot(0, &run, [&] {
+            run.Edit2->setText(QStringLiteral("> NUL"));
+            run.btnRunClick();
+            note = run.Label4->text();
+            run.reject();
+        });
+        session.Main().Run1->trigger();
+        QCOMPARE(note, QStringLiteral("DOS cannot pass “>” to a program."));
+        QVERIFY(!session.Build().Controller().Busy());
+        QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.exe")));
+    }
+};
+
+} // namespace korvel
+
+QTEST_MAIN(korvel::BuildTest)
+#include "BuildTest.moc"

@@ -1,0 +1,86 @@
+// Short names inside the build, the products beside the document, and the names the tools print
+// mapped back to the user's files, in folders with Cyrillic letters and spaces.
+#include "DosNames.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DosNamesTest, ShortBaseNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"hello.asm", "HELLO"},
+        {"Hello World.asm", "HELLOWOR"},
+        {"lab.1.v2.asm", "LAB1V2"},
+        {"my_prog.ASM", "MY_PROG"},
+        {"Моя программа.asm", "PROGRAM"},
+        {"Задача 7.asm", "7"},
+        {"noextension", "NOEXTENS"},
+        {".asm", "ASM"},
+        {"", "PROGRAM"},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(ShortDosBaseName(name), expected) << name;
+}
+
+TEST(DosNamesTest, FolderAndFileNameOfAPath) {
+    EXPECT_EQ(FolderOf("/a/b c/d.asm"), "/a/b c");
+    EXPECT_EQ(FolderOf("/d.asm"), "/");
+    EXPECT_EQ(FolderOf("d.asm"), ".");
+    EXPECT_EQ(FileNameOf("/a/b c/d.asm"), "d.asm");
+    EXPECT_EQ(FileNameOf("d.asm"), "d.asm");
+}
+
+TEST(DosNamesTest, ProductsTakeTheDocumentsNameAndTheCaseOfItsExtension) {
+    test::TemporaryFolder temporary;
+    const fs::path folder = temporary.Path() / "Мои программы";
+    fs::create_directory(folder);
+    const std::string base = folder.string() + "/";
+    EXPECT_EQ(ProductPath(base + "lab.1.v2.asm", "exe"), base + "lab.1.v2.exe");
+    EXPECT_EQ(ProductPath(base + "PROG.ASM", "com"), base + "PROG.COM");
+    EXPECT_EQ(ProductPath(base + "Prog.Asm", "obj"), base + "Prog.obj");
+    EXPECT_EQ(ProductPath(base + "Очень длинное имя.asm", "exe"), base + "Очень длинное имя.exe");
+    EXPECT_EQ(ProductPath(base + "noext", "exe"), base + "noext.exe");
+    // A product already there in another letter case is the one written again.
+    std::ofstream(folder / "hello.EXE") << "MZ";
+    EXPECT_EQ(ProductPath(base + "hello.asm", "exe"), base + "hello.EXE");
+}
+
+TEST(DosNamesTest, NamesInMessagesLeadToTheUsersFiles) {
+    test::TemporaryFolder temporary;
+    const fs::path folder = temporary.Path() / "Папка с пробелами";
+    fs::create_directories(folder / "lib");
+    const std::string document = (folder / "Очень длинное имя программы.v1.asm").string();
+    std::ofstream(document) << "x";
+    std::ofstream(folder / "macros.inc") << "x";
+    std::ofstream(folder / "lib" / "IO.INC") << "x";
+    std::ofstream(folder / "program.asm") << "x"; // the document's short name, but another file
+    const TDosNameMap names(document, "PROGRAM.ASM", "C:\\SRC");
+
+    const std::pair<const char*, std::string> cases[] = {
+        {"PROGRAM.ASM", document},
+        {"program.asm", document},
+        {"C:\\PROGRAM.ASM", document},
+        {"MACROS.INC", (folder / "macros.inc").string()},
+        {"C:\\SRC\\MACROS.INC", (folder / "macros.inc").string()},
+        {"c:\\src\\Macros.Inc", (folder / "macros.inc").string()},
+        {"lib\\io.inc", (folder / "lib" / "IO.INC").string()},
+        {"C:\\SRC\\LIB\\IO.INC", (folder / "lib" / "IO.INC").string()},
+        {"C:\\SRC\\PROGRAM.ASM", (folder / "program.asm").string()}, // through the folder: the file there
+        {"MISSING.INC", ""},
+        {"C:\\SRC", ""},
+        {"LIB", ""}, // a folder is no file
+        {"", ""},
+    };
+    for (const auto& [dosName, expected] : cases) {
+        EXPECT_EQ(names.Resolve(dosName).value_or(""), expected) << dosName;
+    }
+}
+
+} // namespace
+} // namespace korvel
