@@ -322,7 +322,9 @@ void TRuleHighlighter::ScanToLineEnd() {
     while (line[scanPos] != 0) {
         if (resumePoints_ != nullptr && partStart_ + scanPos >= nextResumeByte_) AddResumePoint(scanPos, range);
         if (range->OnlyLineEndIsIrregular()) {
-            const auto end = static_cast<int32_t>(lineText_.size());
+            // The text ends at its first NUL, which the buffer's own NUL after it bounds.
+            const auto* nul = static_cast<const uint8_t*>(std::memchr(line + scanPos, 0, lineText_.size() - static_cast<size_t>(scanPos) + 1));
+            const auto end = static_cast<int32_t>(nul - line);
             if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, scanPos, end);
             scanPos = end;
             break;
