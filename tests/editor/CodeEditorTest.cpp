@@ -102,6 +102,7 @@ private slots:
     void highlighterAssignmentRescansAndReplacementUnsubscribes();
     void paintingUsesTokenRangeAndSelectionColours();
     void aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAfterAKey();
+    void aGlyphReachingPastItsCellIsNotCoveredByTheBackgroundAfterIt();
     void columnsFollowTheFontsOwnAdvanceEvenWhenFractional();
     void anInfiniteLoopInTheHighlighterIsReportedOnceAndOtherLinesStillPaint();
     void mouseClicksMapToColumnsWithTabsAndCyrillic();
@@ -345,6 +346,33 @@ void CodeEditorTest::aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAft
     QCOMPARE(typed[35], QColor(0xFF, 0xFF, 0xCC).rgb());
     QCOMPARE(cells(far), typed);
     for (TView* view : {&far, &near}) view->Editor->SetHighlighter(nullptr);
+}
+
+void CodeEditorTest::aGlyphReachingPastItsCellIsNotCoveredByTheBackgroundAfterIt() {
+    // An italic d leans into the next cell: the backgrounds of the run after it and of the rest of
+    // the line must not wipe its top off ("typed" read as "typeo").
+    TRuleHighlighter highlighter;
+    highlighter.LoadFromBytes("<UniHighlighter><Range><Range Name=\"Comment\"><OpenSymbol>;</OpenSymbol>"
+                              "<CloseOnEol>True</CloseOnEol><Def><Style>I</Style></Def></Range></Range></UniHighlighter>");
+    auto editor = MakeEditor("; d d\n|");
+    editor->SetHighlighter(&highlighter);
+    QFont italic = editor->font();
+    italic.setItalic(true);
+    const QFontMetricsF metrics(italic);
+    const qreal overhang = metrics.boundingRect(QChar('d')).right() - metrics.horizontalAdvance(QChar('d'));
+    if (overhang < 1) QSKIP("this font's italic d stays inside its cell");
+    const QImage image = editor->viewport()->grab().toImage();
+    const QRgb base = editor->palette().color(QPalette::Base).rgb();
+    // After each d: a space in a run of its own, and the empty rest of the line.
+    for (const int column : {3, 5}) {
+        const int left = qCeil(2 + column * editor->CharWidth());
+        int ink = 0;
+        for (int x = left; x < left + qFloor(overhang); ++x) {
+            for (int y = 0; y < editor->LineHeight() / 2; ++y) ink += image.pixel(x, y) != base ? 1 : 0;
+        }
+        QVERIFY2(ink > 0, qPrintable(QString("column %1").arg(column)));
+    }
+    editor->SetHighlighter(nullptr);
 }
 
 void CodeEditorTest::columnsFollowTheFontsOwnAdvanceEvenWhenFractional() {
