@@ -29,9 +29,10 @@ std::string Listing(TListingFormat format, std::string_view text, unsigned threa
 }
 
 TEST(Listing, PiecesOnAnyNumberOfThreadsGiveTheOutputOfOnePass) {
+    using namespace std::string_literals;
     const std::string texts[] = {
         "mov 'a\r\nb' mov ; x\rmov '\n\n'\n",
-        std::string("'\0x\n' ; \r\r\n\n mov\t'a", 22),
+        "'\0x\n' ; \r\r\n\n mov\t'a"s,  // a NUL inside
         "",
         "\n",
         "'unclosed\nstring\nto the end",
