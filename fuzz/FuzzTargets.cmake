@@ -1,15 +1,24 @@
 # The fuzz targets, their sources and the libraries they test, for the fuzz build and for the
 # tests that replay their inputs.
-#   rules_reader    the rules reader on any bytes
-#   rules_scanner   rules and text from one input, loaded and scanned
-#   text_model      edits, appended lines, undo and redo against a plain reference model
-#   tool_output     what a build reads: the tools' output, recorded exit codes, a source's program kind
-set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner text_model tool_output)
+#   rules_reader      the rules reader on any bytes
+#   rules_scanner     rules and text from one input, loaded and scanned
+#   text_model        edits, appended lines, undo and redo against a plain reference model
+#   profile_reader    the settings reader on any bytes, every name it mentions looked up
+#   template_folder   a template's description and text files from one input, loaded and appended
+#   codec_round_trip  a document's bytes split, decoded and encoded, opened and saved
+#   tool_output       what a build reads: the tools' output, recorded exit codes, a source's program kind
+set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner text_model profile_reader template_folder codec_round_trip tool_output)
 set(KORVEL_FUZZ_SOURCE_rules_reader ${CMAKE_CURRENT_LIST_DIR}/RulesReaderFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_rules_reader korvel_highlight)
 set(KORVEL_FUZZ_SOURCE_rules_scanner ${CMAKE_CURRENT_LIST_DIR}/RulesScannerFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_rules_scanner korvel_highlight)
 set(KORVEL_FUZZ_SOURCE_text_model ${CMAKE_CURRENT_LIST_DIR}/TextModelFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_text_model korvel_textmodel)
+set(KORVEL_FUZZ_SOURCE_profile_reader ${CMAKE_CURRENT_LIST_DIR}/ProfileReaderFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_profile_reader korvel_platform)
+set(KORVEL_FUZZ_SOURCE_template_folder ${CMAKE_CURRENT_LIST_DIR}/TemplateFolderFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_template_folder korvel_templates)
+set(KORVEL_FUZZ_SOURCE_codec_round_trip ${CMAKE_CURRENT_LIST_DIR}/CodecRoundTripFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_codec_round_trip korvel_textmodel)
 set(KORVEL_FUZZ_SOURCE_tool_output ${CMAKE_CURRENT_LIST_DIR}/ToolOutputFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_tool_output korvel_build)

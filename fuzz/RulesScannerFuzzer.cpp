@@ -1,11 +1,13 @@
 // Fuzz target: rules and text from one input (the rules up to the first NUL byte, the text after
 // it), loaded and scanned as an editor does. Checks the promises the editor relies on: tokens
 // tile each line, only an empty line has an empty token, and a line scanned from its stored
-// predecessor state gives what one pass over the text gave.
+// predecessor state gives what one pass over the text gave, and a part of a line scanned from one
+// of its resume points gives the line's own tokens from there and its end state.
 #include "RuleHighlighter.h"
 #include "RulesReader.h"
 #include "LineSplitting.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -45,6 +47,30 @@ std::vector<TToken> ScanLine(TRuleHighlighter& highlighter, std::string_view lin
     return tokens;
 }
 
+// Scans `line` from `lineState` recording resume points, about eight of them, and checks that the
+// part from each point scans into `tokens` from there on and ends in `endState`.
+void CheckResumePoints(TRuleHighlighter& highlighter, std::string_view line, TLineState lineState,
+                       const std::vector<TToken>& tokens, TLineState endState) {
+    std::vector<TCustomHighlighter::TResumePoint> points;
+    highlighter.RecordResumePoints(&points, static_cast<int32_t>(std::max<size_t>(8, line.size() / 8)));
+    highlighter.SetLineState(lineState);
+    highlighter.StartLine(line, 0);
+    highlighter.ScanToLineEnd();
+    highlighter.RecordResumePoints(nullptr, 0);
+    Check(highlighter.LineState() == endState);
+    for (size_t i = 0; i < points.size(); ++i) {
+        Check(i == 0 || points[i - 1].Byte < points[i].Byte);
+        Check(highlighter.StartLinePart(line, 0, lineState, points[i], static_cast<int32_t>(line.size())));
+        auto expected = tokens.begin();
+        while (expected != tokens.end() && expected->Start < points[i].Byte) ++expected;
+        for (; !highlighter.IsLineEnd(); highlighter.NextToken(), ++expected) {
+            Check(expected != tokens.end());
+            Check(*expected == TToken{highlighter.TokenStart(), highlighter.TokenText().size(), highlighter.TokenAttributes()});
+        }
+        Check(expected == tokens.end() && highlighter.LineState() == endState);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -74,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         highlighter.StartLine(line, 0);
         highlighter.ScanToLineEnd();
         Check(highlighter.IsLineEnd() && highlighter.LineState() == states.back());
+        CheckResumePoints(highlighter, line, before, tokens.back(), states.back());
     }
     for (size_t n = lines.size(); n-- > 0;) {
         if (n == 0) {

@@ -5,11 +5,11 @@
 //   - an unclosed quote typed at line 500,000: the lines rescanned until the states settle, and
 //     closing it again restores every state;
 //   - a recovery copy of the whole text: taking it on the UI thread, writing it on a worker
-//     thread, and keys typed while it is being written.
-// Usage: korvel_editor_bench [lines]   (default 1000000)
+//     thread, and keys typed while it is being written;
+//   - then a file that is one line of 10 MB (LongLineBench.cpp).
+// Usage: korvel_editor_bench [lines]   (default 1000000; 0 for the long line alone)
+#include "BenchEditor.h"
 #include "BenchHighlighter.h"
-#include "CodeEditor.h"
-#include "EditorPage.h"
 #include "FakeHighlighter.h"
 #include "GeneratedSource.h"
 #include "RecoveryCopyWriting.h"
@@ -26,62 +26,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace korvel;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Counts the paintings, so that every figure is known to include one.
-class TCountingEditor final : public TCodeEditor {
-public:
-    int Paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        ++Paints;
-        TCodeEditor::paintEvent(event);
-    }
-};
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double PeakMegabytes() {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-void PressKey(TCodeEditor& editor, Qt::Key key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&editor, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&editor, &release);
-}
-
-// Key to repainted screen: the key's handling, then the painting of what the key changed, as
-// the event loop does it, or (fullScreen) of every visible line.
-double TimedKey(TCountingEditor& editor, Qt::Key key, const QString& text, bool fullScreen = true) {
-    const int paints = editor.Paints;
-    const Clock::time_point start = Clock::now();
-    PressKey(editor, key, text);
-    if (fullScreen) {
-        editor.viewport()->repaint();
-    } else {
-        for (int round = 0; round < 1000 && editor.Paints == paints; ++round) QApplication::processEvents();
-    }
-    const double elapsed = MillisecondsSince(start);
-    if (editor.Paints == paints) {
-        std::fprintf(stderr, "the screen was not repainted\n");
-        std::exit(1);
-    }
-    return elapsed;
-}
+using namespace bench;
 
 std::vector<TLineState> StatesOf(const TTextLines& lines, int first, int last) {
     std::vector<TLineState> states;
@@ -158,24 +109,8 @@ TRecoveryFigures WriteRecoveryCopiesWhileTyping(TCountingEditor& editor, const s
     return figures;
 }
 
-// Set up as an editor page sets up its editor, with a status handler that asks what the page
-// asks at every change.
-void ConfigureAsPage(TCodeEditor& editor, TCustomHighlighter* highlighter) {
-    editor.OnStatusChange = [](TCodeEditor& sender, TStatusChanges) {
-        static int64_t answers = 0;
-        answers += sender.UndoCount() + sender.RedoCount() + sender.SelLength();
-        (void)answers;
-    };
-    TEditorPage::SetUpEditor(editor, highlighter, nullptr);
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
-
+// The figures of a file of `lineCount` lines; false when the states did not come back.
+bool RunManyLinesBench(int lineCount) {
     const std::filesystem::path file = bench::GenerateSource(lineCount, "korvel-bench");
     const double fileMegabytes = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
     const double baseMegabytes = PeakMegabytes();
@@ -188,8 +123,7 @@ int main(int argc, char** argv) {
     ConfigureAsPage(editor, highlighter.get());
     editor.resize(1024, 768);
     editor.Lines().LoadFromFile(file.string());
-    editor.show();
-    while (editor.Paints == 0) QApplication::processEvents();
+    ShowAndWaitForPaint(editor);
     const double openMs = MillisecondsSince(start);
     const double peak = PeakMegabytes();
     std::printf("open and paint the first screen: %.0f ms (target <= 1500 ms)\n", openMs);
@@ -277,5 +211,17 @@ int main(int argc, char** argv) {
                 static_cast<long long>(longQuote.CloseScanned), longQuote.CloseMs, longQuote.Restored ? "yes" : "NO");
     editor.SetHighlighter(nullptr);
     std::printf("peak memory at the end: %.1f MB\n", PeakMegabytes());
-    return quote.Restored && longQuote.Restored ? 0 : 1;
+    return quote.Restored && longQuote.Restored;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure shows as soon as it is known
+    QApplication app(argc, argv);
+    const int lineCount = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const bool restored = lineCount <= 0 || RunManyLinesBench(lineCount);
+    RunLongLineBench(*bench::MakeBenchHighlighter());
+    return restored ? 0 : 1;
 }

@@ -9,21 +9,24 @@ namespace korvel {
 
 namespace {
 
-bool IsBlank(char32_t character) {
-    return character == U' ' || character == U'\t';
+// Blanks are single bytes in every encoding, and a character starts after each, so the first and
+// last characters that are not blank are found byte by byte, without decoding.
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// Index of the first character that is not blank, or CharCount() for a blank line.
-int FirstNonBlank(const TLineLayout& layout) {
-    int index = 0;
-    while (index < layout.CharCount() && IsBlank(layout.Char(index))) ++index;
-    return index;
+// The first byte that is not blank, or the line's length for a blank line.
+int FirstNonBlank(std::string_view line) {
+    size_t byte = 0;
+    while (byte < line.size() && IsBlankByte(line[byte])) ++byte;
+    return static_cast<int>(byte);
 }
 
-int EndOfLastNonBlank(const TLineLayout& layout) {
-    int index = layout.CharCount();
-    while (index > 0 && IsBlank(layout.Char(index - 1))) --index;
-    return index;
+// The end of the last character that is not blank, or 0 for a blank line.
+int EndOfLastNonBlank(std::string_view line) {
+    size_t end = line.size();
+    while (end > 0 && IsBlankByte(line[end - 1])) --end;
+    return static_cast<int>(end);
 }
 
 } // namespace
@@ -37,17 +40,20 @@ bool TEditorModel::IsWordChar(uint8_t byte) const {
            byte == '_' || byte >= 0x80;
 }
 
+// The word boundaries walk the line character by character from the position, never laying out
+// the whole line: a line may be megabytes long. A character is a word character by its first byte.
 TTextPos TEditorModel::WordStartAfter(TTextPos pos) const {
     const std::string_view line = lines_[pos.Line];
-    if (pos.Byte >= static_cast<int>(line.size())) {
+    const int length = static_cast<int>(line.size());
+    if (pos.Byte >= length) {
         return pos.Line + 1 < lines_.Count() ? TTextPos{pos.Line + 1, 0} : pos;
     }
-    const TLineLayout layout(line, lines_.Encoding());
-    const auto isWord = [&](int index) { return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(layout.CharByte(index))])); };
-    int index = layout.CharAtByte(pos.Byte);
-    while (index < layout.CharCount() && isWord(index)) ++index;
-    while (index < layout.CharCount() && !isWord(index)) ++index;
-    return {pos.Line, layout.CharByte(index)};
+    const TTextEncoding encoding = lines_.Encoding();
+    const auto isWord = [&](int byte) { return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(byte)])); };
+    int byte = pos.Byte;
+    while (byte < length && isWord(byte)) byte = NextCharBoundary(line, byte, encoding);
+    while (byte < length && !isWord(byte)) byte = NextCharBoundary(line, byte, encoding);
+    return {pos.Line, byte};
 }
 
 TTextPos TEditorModel::WordStartBefore(TTextPos pos) const {
@@ -55,33 +61,38 @@ TTextPos TEditorModel::WordStartBefore(TTextPos pos) const {
         return pos.Line > 0 ? TTextPos{pos.Line - 1, static_cast<int>(lines_[pos.Line - 1].size())} : pos;
     }
     const std::string_view line = lines_[pos.Line];
-    const TLineLayout layout(line, lines_.Encoding());
-    const auto isWord = [&](int index) { return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(layout.CharByte(index))])); };
-    int index = layout.CharAtByte(pos.Byte);
-    while (index > 0 && !isWord(index - 1)) --index;
-    while (index > 0 && isWord(index - 1)) --index;
-    return {pos.Line, layout.CharByte(index)};
+    const TTextEncoding encoding = lines_.Encoding();
+    const auto isWordBefore = [&](int byte) {
+        return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(PreviousCharBoundary(line, byte, encoding))]));
+    };
+    int byte = pos.Byte;
+    while (byte > 0 && !isWordBefore(byte)) byte = PreviousCharBoundary(line, byte, encoding);
+    while (byte > 0 && isWordBefore(byte)) byte = PreviousCharBoundary(line, byte, encoding);
+    return {pos.Line, byte};
 }
 
 void TEditorModel::SelectWordAt(TTextPos pos) {
     pos = Clamp(pos);
     const std::string_view line = lines_[pos.Line];
-    const TLineLayout layout(line, lines_.Encoding());
-    const auto isWord = [&](int index) { return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(layout.CharByte(index))])); };
-    int index = layout.CharAtByte(pos.Byte);
+    const int length = static_cast<int>(line.size());
+    const TTextEncoding encoding = lines_.Encoding();
+    const auto isWord = [&](int byte) { return IsWordChar(static_cast<uint8_t>(line[static_cast<size_t>(byte)])); };
+    int byte = pos.Byte;
     // At the end of a word (or of the line), the word left of the caret is meant.
-    if ((index == layout.CharCount() || !isWord(index)) && index > 0 && isWord(index - 1)) --index;
-    if (index == layout.CharCount()) {
+    if ((byte == length || !isWord(byte)) && byte > 0 && isWord(PreviousCharBoundary(line, byte, encoding))) {
+        byte = PreviousCharBoundary(line, byte, encoding);
+    }
+    if (byte == length) {
         SetCaret(pos, false);
         return;
     }
-    int first = index;
-    int last = index + 1;
-    if (isWord(index)) {
-        while (first > 0 && isWord(first - 1)) --first;
-        while (last < layout.CharCount() && isWord(last)) ++last;
+    int first = byte;
+    int last = NextCharBoundary(line, byte, encoding);
+    if (isWord(byte)) {
+        while (first > 0 && isWord(PreviousCharBoundary(line, first, encoding))) first = PreviousCharBoundary(line, first, encoding);
+        while (last < length && isWord(last)) last = NextCharBoundary(line, last, encoding);
     }
-    SetCaretState({pos.Line, layout.CharByte(last)}, {pos.Line, layout.CharByte(first)}, 0);
+    SetCaretState({pos.Line, last}, {pos.Line, first}, 0);
 }
 
 void TEditorModel::MoveCaret(TCaretMove move, bool extendSelection, int pageLines) {
@@ -137,16 +148,14 @@ void TEditorModel::MoveCaret(TCaretMove move, bool extendSelection, int pageLine
         pastEnd = 0;
         break;
     case TCaretMove::LineStart: {
-        const TLineLayout layout(line, encoding);
-        const int firstNonBlank = layout.CharByte(FirstNonBlank(layout));
+        const int firstNonBlank = FirstNonBlank(line);
         const bool toggle = options_.Contains(eoEnhanceEndKey) && firstNonBlank < lineLength;
         caret.Byte = toggle && (caret.Byte != firstNonBlank || pastEnd > 0) ? firstNonBlank : 0;
         pastEnd = 0;
         break;
     }
     case TCaretMove::LineEnd: {
-        const TLineLayout layout(line, encoding);
-        const int lastNonBlank = layout.CharByte(EndOfLastNonBlank(layout));
+        const int lastNonBlank = EndOfLastNonBlank(line);
         const bool toggle = options_.Contains(eoEnhanceEndKey) && lastNonBlank > 0;
         caret.Byte = toggle && (caret.Byte != lastNonBlank || pastEnd > 0) ? lastNonBlank : lineLength;
         pastEnd = 0;

@@ -244,12 +244,13 @@ int TCodeEditor::ColumnAt(int viewportX) const {
 TTextPos TCodeEditor::PositionAt(const QPoint& viewportPoint) const {
     const int row = viewportPoint.y() < 0 ? -1 - (-viewportPoint.y() - 1) / lineHeight_ : viewportPoint.y() / lineHeight_;
     const int line = std::clamp(verticalScrollBar()->value() + row, 0, Lines().Count() - 1);
-    const TLineLayout layout(Lines()[line], Lines().Encoding());
-    return {line, layout.CharByte(layout.CharAtColumn(ColumnAt(viewportPoint.x())))};
+    const int column = ColumnAt(viewportPoint.x());
+    const TLineLayout layout = model_.Anchors().AroundColumns(line, column, column + 1);
+    return {line, layout.CharByte(layout.CharAtColumn(column))};
 }
 
 QRect TCodeEditor::CharacterRect(TTextPos pos) const {
-    const TLineLayout layout(Lines()[pos.Line], Lines().Encoding());
+    const TLineLayout layout = model_.Anchors().AroundBytes(pos.Line, pos.Byte, pos.Byte + 1);
     const int index = layout.CharAtByte(pos.Byte);
     const int column = layout.CharColumn(index);
     const int width = index < layout.CharCount() ? layout.CharColumn(index + 1) - column : 1;

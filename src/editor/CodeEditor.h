@@ -206,7 +206,7 @@ private:
     void PaintLine(QPainter& painter, int line, int y, const QRect& clip);
     void PaintGutter(QPainter& painter, const QRect& clip);
     void DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
-                  const QColor& foreground, const QColor& background, TFontStyles style);
+                  const QColor& foreground, TFontStyles style);
     const QFont& FontFor(TFontStyles style);
     // The marks of the lines `first` to `last` (CodeEditorMarks.cpp).
     void PaintMarks(QPainter& painter, int first, int last);

@@ -2,7 +2,7 @@
 // and each is painted as a translucent box, so that the text and its colours still show.
 #include "CodeEditor.h"
 
-#include "LineLayout.h"
+#include "LineAnchors.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +35,9 @@ void TCodeEditor::PaintMarks(QPainter& painter, int first, int last) {
     markSource_(first, last, marks_);
     const TTextRange selection{model_.SelStart(), model_.SelEnd()};
     const int top = verticalScrollBar()->value();
+    // Only the visible columns are laid out: a line may be megabytes long.
+    const int firstColumn = horizontalScrollBar()->value();
+    const int endColumn = firstColumn + CharsInWindow() + 1;
     int layoutLine = -1;
     std::optional<TLineLayout> layout;
     painter.save();
@@ -44,9 +47,10 @@ void TCodeEditor::PaintMarks(QPainter& painter, int first, int last) {
         if (mark == selection || mark.Start.Line < first || mark.Start.Line > last) continue;
         if (mark.Start.Line != layoutLine) {
             layoutLine = mark.Start.Line;
-            layout.emplace(Lines()[layoutLine], Lines().Encoding());
+            layout.emplace(model_.Anchors().AroundColumns(layoutLine, firstColumn, endColumn));
         }
         const int endByte = mark.End.Line == mark.Start.Line ? mark.End.Byte : layout->ByteLength();
+        if (endByte < layout->Start().Byte || mark.Start.Byte > layout->ByteLength()) continue;  // out of view
         const qreal left = ColumnX(layout->ColumnOfByte(mark.Start.Byte));
         const qreal right = ColumnX(layout->ColumnOfByte(endByte));
         const QRectF box(left, (layoutLine - top) * lineHeight_, right - left, lineHeight_);

@@ -71,13 +71,14 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
 
 void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& clip) {
     const std::string_view text = Lines()[line];
-    const TLineLayout layout(text, Lines().Encoding());
     TLinePaintContext context;
     context.States = Highlighter() != nullptr ? &model_.States() : nullptr;
     context.ActiveLineColor = activeLineColor_;
     context.IsCaretLine = line == model_.Caret().Line;
     context.FirstVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.left() - TextMargin) / charWidth_);
     context.EndVisibleColumn = horizontalScrollBar()->value() + static_cast<int>((clip.right() - TextMargin) / charWidth_) + 1;
+    // A long line is laid out only around what is visible.
+    const TLineLayout layout = model_.Anchors().AroundColumns(line, context.FirstVisibleColumn, context.EndVisibleColumn);
     TLinePaint plan;
     bool failed = false;
     try {
@@ -111,32 +112,38 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
     }
     const QColor selectionText = colors.color(QPalette::HighlightedText);
     const QColor selectionBack = colors.color(QPalette::Highlight);
-    for (const TPaintRun& run : plan.Runs) {
-        const QColor foreground = ToQColor(run.Foreground, colors, fontColor);
-        const QColor background = ToQColor(run.Background, colors, base);
-        // Up to three pieces: before, inside and after the selection.
-        const int cuts[] = {run.FirstChar, std::clamp(selFirst, run.FirstChar, run.EndChar),
-                            std::clamp(selEnd, run.FirstChar, run.EndChar), run.EndChar};
-        for (int piece = 0; piece < 3; ++piece) {
-            if (cuts[piece] >= cuts[piece + 1]) continue;
-            const bool selected = piece == 1;
-            DrawText(painter, layout, cuts[piece], cuts[piece + 1], y, selected ? selectionText : foreground,
-                     selected ? selectionBack : background, run.Style);
-        }
-    }
     const qreal textEnd = ColumnX(layout.Width());
     if (plan.ReachedLineEnd && !failed && textEnd < viewport()->width()) {
         painter.fillRect(QRectF(textEnd, y, viewport()->width() - textEnd, lineHeight_),
                          ToQColor(plan.EndBackground, colors, base));
     }
     if (breakSelected) painter.fillRect(QRectF(textEnd, y, charWidth_, lineHeight_), selectionBack);
+    // Every background first, then the text: a glyph that reaches past its cell (an italic
+    // letter's top) is not covered by the next run's background.
+    for (const bool glyphs : {false, true}) {
+        for (const TPaintRun& run : plan.Runs) {
+            const QColor foreground = ToQColor(run.Foreground, colors, fontColor);
+            const QColor background = ToQColor(run.Background, colors, base);
+            // Up to three pieces: before, inside and after the selection.
+            const int cuts[] = {run.FirstChar, std::clamp(selFirst, run.FirstChar, run.EndChar),
+                                std::clamp(selEnd, run.FirstChar, run.EndChar), run.EndChar};
+            for (int piece = 0; piece < 3; ++piece) {
+                if (cuts[piece] >= cuts[piece + 1]) continue;
+                const bool selected = piece == 1;
+                if (glyphs) {
+                    DrawText(painter, layout, cuts[piece], cuts[piece + 1], y, selected ? selectionText : foreground, run.Style);
+                } else {
+                    const qreal left = ColumnX(layout.CharColumn(cuts[piece]));
+                    const qreal right = ColumnX(layout.CharColumn(cuts[piece + 1]));
+                    painter.fillRect(QRectF(left, y, right - left, lineHeight_), selected ? selectionBack : background);
+                }
+            }
+        }
+    }
 }
 
 void TCodeEditor::DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
-                           const QColor& foreground, const QColor& background, TFontStyles style) {
-    const qreal left = ColumnX(layout.CharColumn(firstChar));
-    const qreal right = ColumnX(layout.CharColumn(endChar));
-    painter.fillRect(QRectF(left, y, right - left, lineHeight_), background);
+                           const QColor& foreground, TFontStyles style) {
     painter.setPen(foreground);
     const QFont& styled = FontFor(style);
     painter.setFont(styled);

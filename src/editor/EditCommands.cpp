@@ -123,12 +123,19 @@ void TEditorModel::Tab() {
         // The next word start, right of the caret's column, of the nearest non-blank line above.
         for (int line = sel_.Caret.Line - 1; line >= 0; --line) {
             if (LeadingBlankBytes(lines_[line]) == lines_[line].size()) continue;  // blank line
-            const TLineLayout above(lines_[line], lines_.Encoding());
-            if (above.Width() <= column) break;
-            int index = above.CharAtColumn(column, true);
-            while (index < above.CharCount() && above.Char(index) != U' ' && above.Char(index) != U'\t') ++index;
-            while (index < above.CharCount() && (above.Char(index) == U' ' || above.Char(index) == U'\t')) ++index;
-            if (index < above.CharCount() && above.CharColumn(index) > column) target = above.CharColumn(index);
+            // From the character at the column, past a word and the blanks after it.
+            TCharWalk walk{lines_[line], lines_.Encoding(), anchors_.AtColumn(line, column)};
+            const auto blankHere = [&] { return IsBlankByte(walk.Line[static_cast<size_t>(walk.At.Byte)]); };
+            TLineAnchor start = walk.At;
+            while (!walk.AtEnd() && walk.At.Column <= column) {
+                start = walk.At;
+                walk.Step();
+            }
+            if (walk.At.Column <= column) break;  // the line above ends left of the caret
+            walk.At = start;
+            while (!walk.AtEnd() && !blankHere()) walk.Step();
+            while (!walk.AtEnd() && blankHere()) walk.Step();
+            if (!walk.AtEnd() && walk.At.Column > column) target = walk.At.Column;
             break;
         }
     }
@@ -187,7 +194,7 @@ void TEditorModel::IndentLines(int first, int last, bool unindent) {
 
 void TEditorModel::DeleteBackToColumn(int column) {
     TTextPos caret = sel_.Caret;
-    const TLineLayout layout(lines_[caret.Line], lines_.Encoding());
+    const TLineLayout layout = anchors_.AroundColumns(caret.Line, column, CaretColumn());
     int index = layout.CharAtByte(caret.Byte);
     while (index > 0 && layout.CharColumn(index - 1) >= column) --index;
     if (index > 0 && layout.CharColumn(index) > column) --index;  // a tab across the target column

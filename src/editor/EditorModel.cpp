@@ -23,7 +23,7 @@ private:
 
 } // namespace
 
-TEditorModel::TEditorModel() : states_(lines_) {
+TEditorModel::TEditorModel() : anchors_(lines_), states_(lines_) {
     lines_.AddListener(this);
     undo_.SetGrouping(options_.Contains(eoGroupUndo));
 }
@@ -54,21 +54,16 @@ TTextPos TEditorModel::Clamp(TTextPos pos) const {
     return pos;
 }
 
-int TEditorModel::LineWidth(int line) const {
-    return DisplayWidth(lines_[line], lines_.Encoding());
-}
-
 int TEditorModel::CaretColumn() const {
-    const TLineLayout layout(lines_[sel_.Caret.Line], lines_.Encoding());
-    return layout.ColumnOfByte(sel_.Caret.Byte) + sel_.CaretPastEnd;
+    return anchors_.ColumnOfByte(sel_.Caret.Line, sel_.Caret.Byte) + sel_.CaretPastEnd;
 }
 
 TTextPos TEditorModel::PosAtColumn(int line, int column, int& pastEnd) const {
     // Virtual columns stop somewhere, so a far click cannot ask for megabytes of padding.
     constexpr int MaxVirtualColumn = 1024;
-    const TLineLayout layout(lines_[line], lines_.Encoding());
+    const TLineLayout layout = anchors_.AroundColumns(line, column, column + 1);
     pastEnd = 0;
-    if (column > layout.Width()) {
+    if (layout.ReachesLineEnd() && column > layout.Width()) {
         if (options_.Contains(eoScrollPastEol)) pastEnd = std::max(0, std::min(column, MaxVirtualColumn) - layout.Width());
         return {line, layout.ByteLength()};
     }
@@ -117,8 +112,16 @@ void TEditorModel::SelectLines(int anchorLine, int caretLine) {
 
 int64_t TEditorModel::SelLength() const {
     if (!HasSelection()) return 0;
+    const TTextPos start = SelStart();
+    const TTextPos end = SelEnd();
+    // Within a line only the selection is counted: the line may be megabytes long.
+    if (start.Line == end.Line) {
+        const std::string_view line = lines_[start.Line];
+        return CountText(line.substr(static_cast<size_t>(start.Byte), static_cast<size_t>(end.Byte - start.Byte)),
+                         lines_.Encoding()).Chars;
+    }
     // From the per-block counts, so that a long selection is not walked at every keystroke.
-    return lines_.CharOffsetOf(SelEnd()) - lines_.CharOffsetOf(SelStart());
+    return lines_.CharOffsetOf(end) - lines_.CharOffsetOf(start);
 }
 
 std::string TEditorModel::SelectedBytes(std::string_view separator) const {

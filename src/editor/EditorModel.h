@@ -4,6 +4,7 @@
 #pragma once
 
 #include "EditorOptions.h"
+#include "LineAnchors.h"
 #include "LineStates.h"
 #include "TextLines.h"
 #include "UndoList.h"
@@ -34,6 +35,8 @@ public:
     TTextLines& Lines() { return lines_; }
     const TTextLines& Lines() const { return lines_; }
     TLineStates& States() { return states_; }
+    // Where characters stand in long lines: layouts of the parts of lines that are shown.
+    TLineAnchors& Anchors() const { return anchors_; }
     void SetHighlighter(TCustomHighlighter* highlighter) { states_.SetHighlighter(highlighter); }
     TCustomHighlighter* Highlighter() const { return states_.Highlighter(); }
 
@@ -125,7 +128,6 @@ private:
     // Spaces that fill the caret's virtual columns before text goes there.
     std::string TakeVirtualPadding();
     void SetCaretState(TTextPos caret, TTextPos anchor, int pastEnd, bool keepDesiredColumn = false);
-    int LineWidth(int line) const;
     int IndentColumnOf(int line) const;
     TTextPos PosAtColumn(int line, int column, int& pastEnd) const;
     bool ApplyStep(const TUndoStep& step, bool undo);
@@ -141,6 +143,8 @@ private:
     void ExternalChange();
 
     TTextLines lines_;
+    // Before the states and the model itself, so that it hears of every change first.
+    mutable TLineAnchors anchors_;
     TLineStates states_;
     TUndoList undo_;
     TEditorOptions options_ = DefaultEditorOptions;

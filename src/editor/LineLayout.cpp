@@ -4,29 +4,24 @@
 
 namespace korvel {
 
-namespace {
+TLineLayout::TLineLayout(std::string_view line, TTextEncoding encoding)
+    : TLineLayout(line, encoding, TLineAnchor{}, static_cast<int>(line.size())) {}
 
-int NextColumn(int column, char32_t character) {
-    return character == U'\t' ? (column / TabWidth + 1) * TabWidth : column + 1;
-}
-
-} // namespace
-
-TLineLayout::TLineLayout(std::string_view line, TTextEncoding encoding) {
-    chars_.reserve(line.size());
-    bytes_.reserve(line.size() + 1);
-    columns_.reserve(line.size() + 1);
-    int column = 0;
-    size_t pos = 0;
-    while (pos < line.size()) {
-        bytes_.push_back(static_cast<int>(pos));
-        columns_.push_back(column);
-        const char32_t character = DecodeNext(encoding, line, pos);
-        chars_.push_back(character);
-        column = NextColumn(column, character);
+TLineLayout::TLineLayout(std::string_view line, TTextEncoding encoding, TLineAnchor from, int endByte) {
+    const int end = std::clamp(endByte, from.Byte, static_cast<int>(line.size()));
+    const auto size = static_cast<size_t>(end - from.Byte) + 1;
+    chars_.reserve(size);
+    bytes_.reserve(size);
+    columns_.reserve(size);
+    TCharWalk walk{line, encoding, from};
+    while (walk.At.Byte < end) {
+        bytes_.push_back(walk.At.Byte);
+        columns_.push_back(walk.At.Column);
+        chars_.push_back(walk.Step());
     }
-    bytes_.push_back(static_cast<int>(line.size()));
-    columns_.push_back(column);
+    bytes_.push_back(walk.At.Byte);
+    columns_.push_back(walk.At.Column);
+    reachesLineEnd_ = walk.AtEnd();
 }
 
 int TLineLayout::CharAtByte(int byte) const {
@@ -36,7 +31,7 @@ int TLineLayout::CharAtByte(int byte) const {
 }
 
 int TLineLayout::CharAtColumn(int column, bool roundDown) const {
-    if (column <= 0) return 0;
+    if (column <= columns_.front()) return 0;
     if (column >= Width()) return CharCount();
     const auto it = std::upper_bound(columns_.begin(), columns_.end(), column);
     const int before = static_cast<int>(it - columns_.begin()) - 1;  // starts at or left of column
@@ -113,9 +108,9 @@ int ByteAtUtf16Offset(std::string_view line, int64_t units, TTextEncoding encodi
 }
 
 int DisplayWidth(std::string_view line, TTextEncoding encoding) {
-    int column = 0;
-    for (size_t pos = 0; pos < line.size();) column = NextColumn(column, DecodeNext(encoding, line, pos));
-    return column;
+    TCharWalk walk{line, encoding, {}};
+    while (!walk.AtEnd()) walk.Step();
+    return walk.At.Column;
 }
 
 } // namespace korvel

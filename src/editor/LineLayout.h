@@ -13,10 +13,44 @@
 namespace korvel {
 
 constexpr int TabWidth = 8;
+// Lines at least this long are laid out and scanned only around what is shown or asked about.
+constexpr int LongLineBytes = 16 * 1024;
+
+// The display column after a character that starts at `column`.
+constexpr int NextColumn(int column, char32_t character) {
+    return character == U'\t' ? (column / TabWidth + 1) * TabWidth : column + 1;
+}
+
+// A place in a line where a character starts, with its display column.
+struct TLineAnchor {
+    int Byte = 0;
+    int Column = 0;
+    bool operator==(const TLineAnchor&) const = default;
+};
+
+// Walks a line character by character from an anchor, keeping the display column.
+struct TCharWalk {
+    std::string_view Line;
+    TTextEncoding Encoding;
+    TLineAnchor At;
+
+    bool AtEnd() const { return At.Byte >= static_cast<int>(Line.size()); }
+    // The character here; the walk moves past it.
+    char32_t Step() {
+        size_t pos = static_cast<size_t>(At.Byte);
+        const char32_t character = DecodeNext(Encoding, Line, pos);
+        At = {static_cast<int>(pos), NextColumn(At.Column, character)};
+        return character;
+    }
+};
 
 class TLineLayout {
 public:
     TLineLayout(std::string_view line, TTextEncoding encoding);
+    // Only part of a long line: its characters from `from` on, up to the one holding byte
+    // `endByte - 1` (or the line's end). Indexes count from the part's first character; bytes and
+    // columns are the line's.
+    TLineLayout(std::string_view line, TTextEncoding encoding, TLineAnchor from, int endByte);
 
     int CharCount() const { return static_cast<int>(chars_.size()); }
     char32_t Char(int index) const { return chars_[static_cast<size_t>(index)]; }
@@ -24,10 +58,15 @@ public:
     int CharByte(int index) const { return bytes_[static_cast<size_t>(index)]; }
     // Display column of a character; CharCount() gives the line's width.
     int CharColumn(int index) const { return columns_[static_cast<size_t>(index)]; }
+    // The column and byte where the layout ends: the line's width and length, unless a part
+    // ends before the line does.
     int Width() const { return columns_.back(); }
     int ByteLength() const { return bytes_.back(); }
+    TLineAnchor Start() const { return {bytes_.front(), columns_.front()}; }
+    bool ReachesLineEnd() const { return reachesLineEnd_; }
 
-    // The character whose bytes hold `byte`; the line's length gives CharCount().
+    // The character whose bytes hold `byte`; the layout's end gives CharCount(), a byte before
+    // its start 0.
     int CharAtByte(int byte) const;
     int ColumnOfByte(int byte) const { return CharColumn(CharAtByte(byte)); }
     // The character boundary for a display column: the nearest one, or with `roundDown` the last
@@ -38,6 +77,7 @@ private:
     std::u32string chars_;
     std::vector<int> bytes_;    // CharCount() + 1 entries
     std::vector<int> columns_;  // CharCount() + 1 entries
+    bool reachesLineEnd_ = true;
 };
 
 // The start of the character after (before) the one at `byte`, for caret movement.

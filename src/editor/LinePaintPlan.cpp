@@ -39,16 +39,21 @@ void PlanLinePaint(const TLineLayout& layout, std::string_view line, int lineInd
 
     if (highlighter == nullptr || !highlighter->Enabled) {
         if (layout.CharCount() > 0) paint.Runs.push_back({0, layout.CharCount(), clNone, paint.RowBackground, 0});
-        paint.ReachedLineEnd = true;
+        paint.ReachedLineEnd = layout.ReachesLineEnd();
         return;
     }
 
-    context.States->RestoreStateBefore(lineIndex);
-    highlighter->StartLine(line, lineIndex);
+    // A long line is scanned only around the part laid out, up to where its reading ends.
+    const int32_t readEnd = context.States->BeginLineAround(lineIndex, layout.Start().Byte, layout.ByteLength());
+    const bool partial = readEnd < static_cast<int32_t>(line.size());
     int covered = 0;
     bool stoppedAtEdge = false;
     for (;;) {
         if (highlighter->IsLineEnd()) break;
+        if (partial && highlighter->TokenStart() >= readEnd) {
+            stoppedAtEdge = true;
+            break;
+        }
         std::string_view token = highlighter->TokenText();
         if (token.empty()) {
             highlighter->NextToken();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CustomHighlighter.h"
+#include "LongLineMap.h"
 #include "TextLines.h"
 
 #include <cstdint>
@@ -31,6 +32,16 @@ public:
     void RestoreStateBefore(int line);
     void FullRescan();
 
+    // Long lines: a line of LongLineBytes (LineLayout.h) or more keeps the resume points of its last scan, so
+    // that an edit rescans it from the point before the change, and painting scans only near
+    // what it shows. Null for other lines, and with a highlighter that cannot resume.
+    static constexpr int32_t ResumeSpacing = 4 * 1024;
+    const std::vector<TCustomHighlighter::TResumePoint>* ResumePointsOf(int line) const;
+    // Begins `line` for painting bytes `firstByte` to `endByte`: a long line from the resume
+    // point before them, reading up to the one after them. Answers where the reading ends: the
+    // line's length when it reaches the line's end.
+    int32_t BeginLineAround(int line, int firstByte, int endByte);
+
     // The lines to repaint after a rescan, `first` through `last`; `last` is -1 for "to the end".
     std::function<void(int first, int last)> OnInvalidate;
     // Told after the highlighter's rules changed and every line was rescanned.
@@ -48,15 +59,23 @@ public:
     int64_t LinesScanned() const { return linesScanned_; }
 
     void LineChanged(int line) override;
+    void LineChangedFrom(int line, int byte) override;
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
     void HighlighterAttributesChanged(TCustomHighlighter& sender) override;
 
 private:
-    // Rescans from `line` and gives the line where it stopped, or -1 when `line` is past the end.
-    int RescanFrom(int line);
-    TLineState ScanLine(int line);
+    // Rescans from `line` (its bytes before `byte` unchanged) and gives the line where it
+    // stopped, or -1 when `line` is past the end.
+    int RescanFrom(int line, int byte = 0);
+    // Scans a line from the state before it; a long line from its resume point before `byte`
+    // when it has one, recording its resume points.
+    TLineState ScanLine(int line, int byte = 0);
+    struct TLongLine {
+        TLineState StartState;  // the state the line was scanned from
+        std::vector<TCustomHighlighter::TResumePoint> Points;
+    };
     void Invalidate(int first, int last);
 
     TTextLines& lines_;
@@ -64,6 +83,7 @@ private:
     bool logging_ = false;
     std::vector<TScanRun> scanRuns_;
     int64_t linesScanned_ = 0;
+    TLongLineMap<TLongLine> longLines_;
 };
 
 } // namespace korvel

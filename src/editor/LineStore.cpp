@@ -89,13 +89,16 @@ std::string TLineStore::TSnapshot::Bytes() const {
 std::string TLineStore::Bytes() const { return Snapshot().Bytes(); }
 
 void TLineStore::SetText(int line, std::string_view text) {
+    ReplaceBytes(line, 0, static_cast<int>(Text(line).size()), text);
+}
+
+void TLineStore::ReplaceBytes(int line, int byte, int count, std::string_view bytes) {
     int i = 0;
     const size_t b = Locate(line, i);
     TBlock& block = Touch(b);
-    const uint32_t start = block.Start(i);
-    const uint32_t oldLength = block.Ends[static_cast<size_t>(i)] - start;
-    block.Text.replace(start, oldLength, text);
-    const int64_t delta = static_cast<int64_t>(text.size()) - oldLength;
+    const uint32_t start = block.Start(i) + static_cast<uint32_t>(byte);
+    block.Text.replace(start, static_cast<size_t>(count), bytes);
+    const int64_t delta = static_cast<int64_t>(bytes.size()) - count;
     for (size_t j = static_cast<size_t>(i); j < block.Ends.size(); ++j) {
         block.Ends[j] = static_cast<uint32_t>(block.Ends[j] + delta);
     }
@@ -214,7 +217,17 @@ void TLineStore::BuildAppend(std::string_view text, TLineBreak lineBreak, TLineS
 }
 
 void TLineStore::FinishBuild() {
-    if (!blocks_.empty()) Writable(blocks_.size() - 1).Text.shrink_to_fit();
+    if (!blocks_.empty()) FitBuiltBlock(Writable(blocks_.size() - 1));
+}
+
+void TLineStore::FitBuiltBlock(TBlock& block) {
+    if (block.Text.size() <= MaxBytesPerBlock) {
+        block.Text.shrink_to_fit();
+    } else {
+        // A block this large is one long line: room to type in it without copying megabytes
+        // into new memory at the first key. Untouched, the room costs no memory.
+        block.Text.reserve(block.Text.size() + block.Text.size() / 16);
+    }
 }
 
 void TLineStore::RenumberFrom(size_t block) {

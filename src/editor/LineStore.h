@@ -52,6 +52,9 @@ public:
     TLineState State(int line) const;
 
     void SetText(int line, std::string_view text);
+    // Replaces `count` bytes of a line from `byte` on by `bytes`, moving only what follows them:
+    // a key typed in a line of megabytes copies no more than the rest of its block.
+    void ReplaceBytes(int line, int byte, int count, std::string_view bytes);
     void SetBreak(int line, TLineBreak lineBreak);
     void SetState(int line, TLineState state);
 
@@ -118,6 +121,7 @@ private:
     // last block.
     size_t Locate(int line, int& inBlock) const;
     void RenumberFrom(size_t block);
+    void FitBuiltBlock(TBlock& block);
     void SplitIfLarge(size_t block);
     void MergeIfSmall(size_t block);
     // The block, for a change of its lines: a copy of its own first when a snapshot shares it.

@@ -129,18 +129,15 @@ void TTextLines::AppendLines(const std::vector<std::string>& lines) {
 TTextPos TTextLines::Insert(TTextPos at, const TTextFragment& fragment) {
     assert(at.Line >= 0 && at.Line < Count() && at.Byte >= 0 && at.Byte <= static_cast<int>(Line(at.Line).size()));
     const std::string_view line = Line(at.Line);
-    const std::string tail(line.substr(static_cast<size_t>(at.Byte)));
     const TLineBreak lastBreak = BreakAfter(at.Line);
     const TTextPos end = fragment.EndWhenInsertedAt(at);
 
     if (fragment.LineCount() == 1) {
-        std::string text(line.substr(0, static_cast<size_t>(at.Byte)));
-        text += fragment.Lines[0];
-        text += tail;
-        store_.SetText(at.Line, text);
-        Notify([&](ITextLinesListener& l) { l.LineChanged(at.Line); });
+        store_.ReplaceBytes(at.Line, at.Byte, 0, fragment.Lines[0]);
+        Notify([&](ITextLinesListener& l) { l.LineChangedFrom(at.Line, at.Byte); });
         return end;
     }
+    const std::string tail(line.substr(static_cast<size_t>(at.Byte)));
 
     // The changed line is told first and the new lines after it, so that every listener sees the
     // lines as they are at each step.
@@ -148,7 +145,7 @@ TTextPos TTextLines::Insert(TTextPos at, const TTextFragment& fragment) {
     head += fragment.Lines[0];
     store_.SetText(at.Line, head);
     store_.SetBreak(at.Line, fragment.Breaks[0]);
-    Notify([&](ITextLinesListener& l) { l.LineChanged(at.Line); });
+    Notify([&](ITextLinesListener& l) { l.LineChangedFrom(at.Line, at.Byte); });
 
     const std::string last = fragment.Lines.back() + tail;
     std::vector<std::string_view> texts(fragment.Lines.begin() + 1, fragment.Lines.end() - 1);
@@ -182,6 +179,11 @@ TTextFragment TTextLines::Delete(TTextPos from, TTextPos to) {
     assert(from <= to && to.Line < Count());
     TTextFragment removed = Copy(from, to);
     if (from == to) return removed;
+    if (from.Line == to.Line) {
+        store_.ReplaceBytes(from.Line, from.Byte, to.Byte - from.Byte, {});
+        Notify([&](ITextLinesListener& l) { l.LineChangedFrom(from.Line, from.Byte); });
+        return removed;
+    }
     std::string joined(Line(from.Line).substr(0, static_cast<size_t>(from.Byte)));
     joined += Line(to.Line).substr(static_cast<size_t>(to.Byte));
     const TLineBreak lastBreak = BreakAfter(to.Line);
@@ -195,7 +197,7 @@ TTextFragment TTextLines::Delete(TTextPos from, TTextPos to) {
         Notify([&](ITextLinesListener& l) { l.LinesDeleted(from.Line + 1, count); });
     }
     store_.SetText(from.Line, joined);
-    Notify([&](ITextLinesListener& l) { l.LineChanged(from.Line); });
+    Notify([&](ITextLinesListener& l) { l.LineChangedFrom(from.Line, from.Byte); });
     return removed;
 }
 

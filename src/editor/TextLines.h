@@ -19,6 +19,9 @@ namespace korvel {
 class ITextLinesListener {
 public:
     virtual void LineChanged(int line) = 0;
+    // As LineChanged, from an edit that knows where: the line's bytes before `byte` are as they
+    // were. Listeners that keep something along a line (long lines) keep that part.
+    virtual void LineChangedFrom(int line, int /*byte*/) { LineChanged(line); }
     virtual void LinesInserted(int line, int count) = 0;
     virtual void LinesDeleted(int line, int count) = 0;
     // All text was replaced (load, clear).

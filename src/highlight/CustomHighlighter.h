@@ -69,6 +69,27 @@ public:
         while (!IsLineEnd()) NextToken();
     }
 
+    // --- Long lines: scanning from the middle of a line. ---
+    // A place where a scan of a line can resume: a token begins at Byte with State in force.
+    struct TResumePoint {
+        int32_t Byte;
+        TLineState State;
+        bool operator==(const TResumePoint&) const = default;
+    };
+    // While `points` is set, ScanToLineEnd appends to it a resume point of the line it finishes
+    // about every `spacing` bytes, in order, counted from where the line or part was started: set
+    // it before StartLine or StartLinePart. A highlighter that cannot resume adds none.
+    virtual void RecordResumePoints(std::vector<TResumePoint>* /*points*/, int32_t /*spacing*/) {}
+    // Begins scanning a part of `line` (the whole line, begun in `lineState`): from resume point
+    // `from` of the line, reading no byte after `readEnd`, which is a token start or the line's
+    // length. The tokens are the line's own up to the token at `readEnd` (which may be cut short),
+    // and reaching the line's end gives its end state. False when the highlighter cannot: then
+    // nothing is begun, and the caller scans the whole line.
+    virtual bool StartLinePart(std::string_view /*line*/, int32_t /*lineIndex*/, TLineState /*lineState*/,
+                               TResumePoint /*from*/, int32_t /*readEnd*/) {
+        return false;
+    }
+
     // While false, editors paint text without asking the highlighter.
     bool Enabled = true;
 

@@ -4,6 +4,7 @@
 #include "RulesReader.h"
 #include "LineSplitting.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -39,6 +40,7 @@ void TRuleHighlighter::Clear() {
 
 void TRuleHighlighter::ResetScan() {
     lineText_ = {};
+    partStart_ = 0;
     convertedLine_.Assign(1);
     convertedLine_.data()[0] = 0;
     scanPos_ = 0;
@@ -116,17 +118,54 @@ void TRuleHighlighter::SetLineState(TLineState state) {
 void TRuleHighlighter::StartLine(std::string_view line, int32_t) {
     if (!currentRange_->Prepared()) Prepare();
     if (line.size() > MaxLineLength) line = line.substr(0, MaxLineLength);
-    lineText_ = line;
-    convertedLine_.Assign(line.size() + 1);
+    BeginText(line, *currentRange_, 0);
+}
+
+bool TRuleHighlighter::StartLinePart(std::string_view line, int32_t, TLineState lineState, TResumePoint from,
+                                     int32_t readEnd) {
+    if (line.size() > MaxLineLength) line = line.substr(0, MaxLineLength);
+    if (from.Byte < 0 || static_cast<size_t>(from.Byte) >= line.size() || readEnd < from.Byte) return false;
+    const auto* lineRange = static_cast<const TRuleRange*>(lineState);
+    if (!lineRange->Prepared()) return false;
+    // The byte at readEnd is read too: the token before it looks at it.
+    const size_t end = std::min(line.size(), static_cast<size_t>(readEnd) + 1);
+    BeginText(line.substr(static_cast<size_t>(from.Byte), end - static_cast<size_t>(from.Byte)), *lineRange, from.Byte);
+    currentRange_ = const_cast<TRuleRange*>(static_cast<const TRuleRange*>(from.State));
+    return true;
+}
+
+void TRuleHighlighter::BeginText(std::string_view text, const TRuleRange& range, int32_t partStart) {
+    lineText_ = text;
+    partStart_ = partStart;
+    convertedLine_.Assign(text.size() + 1);
     uint8_t* converted = convertedLine_.data();
-    currentRange_->ConvertLine(line.data(), line.size(), converted);
-    converted[line.size()] = 0;
+    range.ConvertLine(text.data(), text.size(), converted);
+    converted[text.size()] = 0;
     scanPos_ = 0;
     tokenBegin_ = 0;
     eolReached_ = false;
     batchCount_ = 0;
     batchIndex_ = 0;
     firstTokenPending_ = true;
+    nextResumeByte_ = int64_t{partStart} + resumeSpacing_;
+}
+
+void TRuleHighlighter::AddResumePoint(int32_t scanPos, TRuleRange* range) {
+    resumePoints_->push_back({partStart_ + scanPos, range});
+    nextResumeByte_ = int64_t{partStart_} + scanPos + resumeSpacing_;
+}
+
+void TRuleHighlighter::AddResumePointsInStretch(const uint8_t* line, TRuleRange* range, int32_t begin, int32_t end) {
+    const TDelimiterTable& delimiters = range->DelimiterTable();
+    int64_t pos = std::max<int64_t>(begin + 1, nextResumeByte_ - partStart_);
+    while (pos < end) {
+        // The first token start from here: a delimiter, or the byte after one. A NUL ends the
+        // line's text, and no scan may resume there.
+        while (pos < end && line[pos] != 0 && !delimiters[line[pos]] && !delimiters[line[pos - 1]]) ++pos;
+        if (pos >= end || line[pos] == 0) return;
+        AddResumePoint(static_cast<int32_t>(pos), range);
+        pos = nextResumeByte_ - partStart_;
+    }
 }
 
 void TRuleHighlighter::ReadFirstToken() {
@@ -157,7 +196,8 @@ namespace {
 
 // Reads the token that begins at `scanPos` (not at the line's NUL) exactly as the rules say:
 // moves `scanPos` past it and `range` to the range in force after it, and answers its symbol.
-inline const TRuleSymbol* ScanToken(const uint8_t* line, TRuleRange*& range, int32_t& scanPos) {
+// Inlined into both loops that call it: it runs for every token.
+[[gnu::always_inline]] inline const TRuleSymbol* ScanToken(const uint8_t* line, TRuleRange*& range, int32_t& scanPos) {
     if (range->CloseOnTerm && range->DelimiterTable()[line[scanPos]]) [[unlikely]] {
         // The delimiter is then read by the parent's rules.
         range = range->Parent();
@@ -280,14 +320,21 @@ void TRuleHighlighter::ScanToLineEnd() {
     // begins exactly at each delimiter and right after each delimiter, and only those of them
     // whose character is irregular need to be read.
     while (line[scanPos] != 0) {
+        if (resumePoints_ != nullptr && partStart_ + scanPos >= nextResumeByte_) AddResumePoint(scanPos, range);
         if (range->OnlyLineEndIsIrregular()) {
-            scanPos = static_cast<int32_t>(lineText_.size());
+            // The text ends at its first NUL, which the buffer's own NUL after it bounds.
+            const auto* nul = static_cast<const uint8_t*>(std::memchr(line + scanPos, 0, lineText_.size() - static_cast<size_t>(scanPos) + 1));
+            const auto end = static_cast<int32_t>(nul - line);
+            if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, scanPos, end);
+            scanPos = end;
             break;
         }
         if (range->TokenShapes()[line[scanPos]] & TRuleRange::ShapeIrregular) {
             ScanToken(line, range, scanPos);
         } else {
-            scanPos = NextIrregularTokenStart(line, *range, scanPos);
+            const int32_t next = NextIrregularTokenStart(line, *range, scanPos);
+            if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, scanPos, next);
+            scanPos = next;
         }
     }
     FinishLine(range, scanPos);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,14 @@ public:
     void StartLine(std::string_view line, int32_t lineIndex) override;
     // Follows only the ranges: tokens that can neither open nor close one are skipped over.
     void ScanToLineEnd() override;
+    void RecordResumePoints(std::vector<TResumePoint>* points, int32_t spacing) override {
+        resumePoints_ = points;
+        if (points != nullptr) resumeSpacing_ = std::max(1, spacing);
+    }
+    // The part is converted by the letter case rule of the range `lineState` names, as the whole
+    // line would be; positions stay those of the whole line.
+    bool StartLinePart(std::string_view line, int32_t lineIndex, TLineState lineState, TResumePoint from,
+                       int32_t readEnd) override;
     bool IsLineEnd() const override { return eolReached_; }
     void NextToken() override {
         ReadPendingToken();
@@ -78,7 +87,7 @@ public:
     }
     int32_t TokenStart() const override {
         ReadPendingToken();
-        return tokenBegin_;
+        return partStart_ + tokenBegin_;
     }
     const THighlighterAttributes* TokenAttributes() const override {
         ReadPendingToken();
@@ -105,17 +114,45 @@ public:
         return tokenSymbol_;
     }
 
-private:
-    // One scanned token: where it lies, its symbol and the range in force after it.
+    // One scanned token: where it lies, its symbol (never null) and the range in force after it.
     struct TTokenRecord {
         int32_t Begin;
         int32_t End;
         const TRuleSymbol* Symbol;
         TRuleRange* RangeAfter;
     };
+    // For readers of every token of long texts (listings), of a line begun with StartLine: calls
+    // `read` with the tokens from the current one to the end of the line, a batch at a time, as a
+    // std::span<const TTokenRecord>,
+    // then ends the line as NextToken does after the last token. The tokens are those that
+    // TokenStart, TokenText and TokenAttributes would give, NextToken after NextToken.
+    template <typename TRead>
+    void ReadTokensToLineEnd(TRead&& read) {
+        if (eolReached_) return;
+        if (firstTokenPending_) {
+            firstTokenPending_ = false;
+            ScanBatch(BatchSize);
+        }
+        for (;;) {
+            read(std::span<const TTokenRecord>(batch_.data() + batchIndex_, batchCount_ - batchIndex_));
+            batchIndex_ = batchCount_ - 1;
+            Apply(batch_[batchIndex_]);
+            NextTokenUnbatched();
+            if (eolReached_) return;
+        }
+    }
+
+private:
     static constexpr uint32_t BatchSize = 64;
 
     void ResetScan();
+    // Converts `text`, a line or a part of one, by `range`'s letter case rule, and begins it.
+    void BeginText(std::string_view text, const TRuleRange& range, int32_t partStart);
+    // Adds a resume point at `scanPos`, where a token begins with `range` in force.
+    void AddResumePoint(int32_t scanPos, TRuleRange* range);
+    // Adds the resume points due in a stretch after the token start `begin` and before `end`
+    // where `range` stays in force and every token is a delimiter or a run up to one.
+    void AddResumePointsInStretch(const uint8_t* line, TRuleRange* range, int32_t begin, int32_t end);
     // StartLine leaves its first token to be read when something first looks at it, so that a
     // rescan goes straight on with ScanToLineEnd. Reading it later gives what reading it at once
     // would have: it reads only the converted line, from the range in force at StartLine.
@@ -139,7 +176,13 @@ private:
     std::unique_ptr<TRuleRange> rootRange_;
     TRuleRange* currentRange_;
 
+    // The line, or the part of it begun with StartLinePart, which starts at partStart_ in the
+    // line; scan positions count from the part's start.
     std::string_view lineText_;
+    int32_t partStart_ = 0;
+    std::vector<TResumePoint>* resumePoints_ = nullptr;
+    int32_t resumeSpacing_ = 1;
+    int64_t nextResumeByte_ = 0;  // in the line
     // A buffer that keeps its memory when it is given a new size, and does not clear it. It has
     // room for sixteen bytes more, so that the scan can read from a line's NUL sixteen at a time.
     class TLineBuffer {

@@ -1,11 +1,37 @@
 // Splitting text into lines at CR LF, LF or CR.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvel {
+
+// Walks the lines of a text one at a time, as SplitLines cuts them, for texts too large to list.
+// CRs and LFs are each searched for many bytes at a time, and each byte is searched once, so a
+// text of lone CRs or of lone LFs is still read in one pass.
+class TLineCursor {
+public:
+    // Starts at `from`, which must be the start of a line.
+    explicit TLineCursor(std::string_view text, size_t from = 0);
+
+    // The next line, pointing into the text; false once the last line has been given.
+    bool Next(std::string_view& line);
+    // True once the last line has been given.
+    bool AtEnd() const { return done_; }
+    // Where the next line starts.
+    size_t Position() const { return pos_; }
+
+private:
+    std::string_view text_;
+    size_t pos_;
+    // The first CR and the first LF at or after some earlier position, or the text's size; each is
+    // searched for again only once the cursor has passed it.
+    size_t nextCr_;
+    size_t nextLf_;
+    bool done_ = false;
+};
 
 // The lines of `text` as a document holds them: n line breaks give n + 1 lines, so "a\r\n" is
 // the two lines "a" and "", and the empty text is one empty line. The views point into `text`.

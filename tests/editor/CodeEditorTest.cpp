@@ -5,6 +5,7 @@
 #include "EditorAccessibility.h"
 #include "FakeHighlighter.h"
 #include "MarkedText.h"
+#include "RuleHighlighter.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -100,6 +101,8 @@ private slots:
     void statusChangeReportsEachKindSynchronously();
     void highlighterAssignmentRescansAndReplacementUnsubscribes();
     void paintingUsesTokenRangeAndSelectionColours();
+    void aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAfterAKey();
+    void aGlyphReachingPastItsCellIsNotCoveredByTheBackgroundAfterIt();
     void columnsFollowTheFontsOwnAdvanceEvenWhenFractional();
     void anInfiniteLoopInTheHighlighterIsReportedOnceAndOtherLinesStillPaint();
     void mouseClicksMapToColumnsWithTabsAndCyrillic();
@@ -288,6 +291,87 @@ void CodeEditorTest::paintingUsesTokenRangeAndSelectionColours() {
     editor->SetActiveLineColor(0x00FF00);
     image = editor->viewport()->grab().toImage();
     QCOMPARE(CellBackground(image, *editor, 2, 10), QColor(0, 255, 0));
+    editor->SetHighlighter(nullptr);
+}
+
+void CodeEditorTest::aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAfterAKey() {
+    // A long line is laid out from anchors and scanned from resume points only around the view;
+    // what shows there must be what the same text shows at the start of a line of its own.
+    const std::string rules = "<UniHighlighter><Range><KW><Attri><Fore>$FF</Fore></Attri><W>mov</W></KW>\r\n"
+                              "<Range Name=\"String\"><OpenSymbol>'</OpenSymbol><CloseSymbol>'</CloseSymbol>"
+                              "<Def><Back>$CCFFFF</Back></Def></Range>\r\n</Range></UniHighlighter>";
+    std::string prefix;
+    while (prefix.size() < 12 * static_cast<size_t>(LongLineBytes)) prefix += "mov ax, 'str' ";
+    const std::string tail = "mov 'a b' x 'cd' mov bx, 12" + std::string(200, ' ');
+    struct TView {
+        std::unique_ptr<TCodeEditor> Editor;
+        int Offset;  // where the text both show starts in the line
+        TRuleHighlighter Highlighter;
+    };
+    TView far{MakeEditor("|"), static_cast<int>(prefix.size()), {}};
+    TView near{MakeEditor("|"), 0, {}};
+    for (TView* view : {&far, &near}) {
+        view->Highlighter.LoadFromBytes(rules);
+        view->Editor->Lines().LoadFromBytes(prefix.substr(0, static_cast<size_t>(view->Offset)) + tail + "\nnext");
+        view->Editor->SetHighlighter(&view->Highlighter);
+        // One mark that begins left of the view, one inside it.
+        view->Editor->SetMarkSource([offset = view->Offset](int, int, std::vector<TTextRange>& marks) {
+            marks.push_back({{0, std::max(0, offset - 3)}, {0, offset + 2}});
+            marks.push_back({{0, offset + 12}, {0, offset + 16}});
+        });
+    }
+    // The backgrounds of the first cells of the view scrolled to the shared text, the caret right
+    // of them (the scroll range reaches as far as the caret).
+    const auto cells = [](TView& view) {
+        view.Editor->SetSelection({0, view.Offset + 100}, {0, view.Offset + 100});
+        view.Editor->horizontalScrollBar()->setValue(view.Offset);
+        const QImage image = view.Editor->viewport()->grab().toImage();
+        std::vector<QRgb> colours;
+        for (int column = 0; column < 40; ++column) colours.push_back(CellBackground(image, *view.Editor, 0, column).rgb());
+        return colours;
+    };
+    const std::vector<QRgb> shown = cells(near);
+    const QRgb base = near.Editor->palette().color(QPalette::Base).rgb();
+    QCOMPARE(shown[6], QColor(0xFF, 0xFF, 0xCC).rgb());  // inside 'a b'
+    QCOMPARE(shown[10], base);
+    QVERIFY(shown[1] != base && shown[14] != base);  // marked
+    QCOMPARE(cells(far), shown);
+
+    // A quote typed in the view opens a string that runs to the line's end.
+    for (TView* view : {&far, &near}) {
+        view->Editor->SetSelection({0, view->Offset + 20}, {0, view->Offset + 20});
+        Type(view->Editor.get(), "'");
+    }
+    const std::vector<QRgb> typed = cells(near);
+    QCOMPARE(typed[35], QColor(0xFF, 0xFF, 0xCC).rgb());
+    QCOMPARE(cells(far), typed);
+    for (TView* view : {&far, &near}) view->Editor->SetHighlighter(nullptr);
+}
+
+void CodeEditorTest::aGlyphReachingPastItsCellIsNotCoveredByTheBackgroundAfterIt() {
+    // An italic d leans into the next cell: the backgrounds of the run after it and of the rest of
+    // the line must not wipe its top off ("typed" read as "typeo").
+    TRuleHighlighter highlighter;
+    highlighter.LoadFromBytes("<UniHighlighter><Range><Range Name=\"Comment\"><OpenSymbol>;</OpenSymbol>"
+                              "<CloseOnEol>True</CloseOnEol><Def><Style>I</Style></Def></Range></Range></UniHighlighter>");
+    auto editor = MakeEditor("; d d\n|");
+    editor->SetHighlighter(&highlighter);
+    QFont italic = editor->font();
+    italic.setItalic(true);
+    const QFontMetricsF metrics(italic);
+    const qreal overhang = metrics.boundingRect(QChar('d')).right() - metrics.horizontalAdvance(QChar('d'));
+    if (overhang < 1) QSKIP("this font's italic d stays inside its cell");
+    const QImage image = editor->viewport()->grab().toImage();
+    const QRgb base = editor->palette().color(QPalette::Base).rgb();
+    // After each d: a space in a run of its own, and the empty rest of the line.
+    for (const int column : {3, 5}) {
+        const int left = qCeil(2 + column * editor->CharWidth());
+        int ink = 0;
+        for (int x = left; x < left + qFloor(overhang); ++x) {
+            for (int y = 0; y < editor->LineHeight() / 2; ++y) ink += image.pixel(x, y) != base ? 1 : 0;
+        }
+        QVERIFY2(ink > 0, qPrintable(QString("column %1").arg(column)));
+    }
     editor->SetHighlighter(nullptr);
 }
 

@@ -1,8 +1,12 @@
 #include "LinePaintPlan.h"
 
 #include "FakeHighlighter.h"
+#include "LineAnchors.h"
+#include "RuleHighlighter.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace korvel {
 namespace {
@@ -131,6 +135,47 @@ TEST_F(LinePaintPlanTest, TokenByteOffsetsMapToCharactersAndColumnsWithTabsAndCy
     std::vector<std::pair<int, int>> columns;
     for (const TPaintRun& run : paint.Runs) columns.emplace_back(layout.CharColumn(run.FirstChar), layout.CharColumn(run.EndChar));
     EXPECT_EQ(columns, (std::vector<std::pair<int, int>>{{0, 8}, {8, 10}, {10, 11}, {11, 12}, {12, 13}, {13, 14}}));
+}
+
+// A long line is laid out and scanned only around the view: what is planned there is what the
+// whole line's plan has there.
+TEST(LongLinePaintPlan, APartAroundTheViewIsPlannedAsTheWholeLineIs) {
+    TRuleHighlighter highlighter;
+    highlighter.LoadFromBytes("<UniHighlighter><Range><KW><Attri><Fore>$FF</Fore></Attri><W>mov</W></KW>\r\n"
+                              "<Range Name=\"String\"><OpenSymbol>'</OpenSymbol><CloseSymbol>'</CloseSymbol>"
+                              "<Def><Back>$FF00</Back></Def></Range>\r\n</Range></UniHighlighter>");
+    TTextLines lines;
+    TLineAnchors anchors(lines);
+    TLineStates states(lines);
+    std::string line;
+    for (int i = 0; line.size() < 4 * static_cast<size_t>(LongLineBytes); ++i) line += i % 9 == 0 ? "'a\tb' " : "mov\tax, 'x' movsb ";
+    lines.LoadFromBytes(line);
+    states.SetHighlighter(&highlighter);
+    TLinePaintContext context;
+    context.States = &states;
+
+    // The plan as byte ranges, which do not hang on where a layout starts.
+    const auto byBytes = [](const TLineLayout& layout, const TLinePaint& paint) {
+        std::vector<std::tuple<int, int, TColor, TColor>> runs;
+        for (const TPaintRun& run : paint.Runs) {
+            runs.emplace_back(layout.CharByte(run.FirstChar), layout.CharByte(run.EndChar), run.Foreground, run.Background);
+        }
+        return runs;
+    };
+    const TLineLayout whole(lines[0], lines.Encoding());
+    for (const int first : {0, 5000, 33333, DisplayWidth(lines[0], lines.Encoding()) - 40}) {
+        context.FirstVisibleColumn = first;
+        context.EndVisibleColumn = first + 100;
+        TLinePaint wholePaint;
+        PlanLinePaint(whole, lines[0], 0, context, wholePaint);
+        const TLineLayout part = anchors.AroundColumns(0, context.FirstVisibleColumn, context.EndVisibleColumn);
+        TLinePaint partPaint;
+        PlanLinePaint(part, lines[0], 0, context, partPaint);
+        EXPECT_LT(part.ByteLength() - part.Start().Byte, 3 * TLineAnchors::AnchorSpacing) << first;
+        EXPECT_EQ(byBytes(part, partPaint), byBytes(whole, wholePaint)) << first;
+        EXPECT_EQ(partPaint.ReachedLineEnd, wholePaint.ReachedLineEnd) << first;
+        EXPECT_EQ(partPaint.EndBackground, wholePaint.EndBackground) << first;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "LineStates.h"
 
 #include "FakeHighlighter.h"
+#include "LineLayout.h"
+#include "RuleHighlighter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,12 @@
 #include <random>
 
 namespace korvel {
+
+// Points print as their byte and state, without the padding between.
+static void PrintTo(const TCustomHighlighter::TResumePoint& point, std::ostream* out) {
+    *out << point.Byte << "@" << point.State;
+}
+
 namespace {
 
 using test::TFakeHighlighter;
@@ -144,6 +152,70 @@ TEST_F(LineStatesTest, RandomEditsLeaveTheStatesOfAFullRescan) {
         states.FullRescan();
         ASSERT_EQ(incremental, StoredStates()) << "sequence " << sequence << ":\n" << lines.Text();
     }
+}
+
+// A rules highlighter that remembers where its parts of lines began.
+class TResumingHighlighter final : public TRuleHighlighter {
+public:
+    bool StartLinePart(std::string_view line, int32_t lineIndex, TLineState lineState, TResumePoint from,
+                       int32_t readEnd) override {
+        PartStarts.push_back(from.Byte);
+        return TRuleHighlighter::StartLinePart(line, lineIndex, lineState, from, readEnd);
+    }
+    std::vector<int32_t> PartStarts;
+};
+
+// Long lines keep their resume points: an edit rescans a long line from the point before it,
+// and whatever the edits, states and points are those of a full rescan.
+TEST(LongLineStates, AnEditRescansFromTheResumePointBeforeItAndEndsAsAFullRescan) {
+    TResumingHighlighter highlighter;
+    // A string that runs on over line ends, so that the state after a line depends on all of it.
+    highlighter.LoadFromBytes("<UniHighlighter><Range><KW><W>mov</W></KW>\r\n"
+                              "<Range Name=\"String\"><OpenSymbol>'</OpenSymbol><CloseSymbol>'</CloseSymbol></Range>\r\n"
+                              "<Range Name=\"Comment\"><OpenSymbol>;</OpenSymbol><CloseOnEol>true</CloseOnEol></Range>\r\n"
+                              "</Range></UniHighlighter>");
+    TTextLines lines;
+    TLineStates states(lines);
+    states.SetHighlighter(&highlighter);
+    std::string longLine;
+    while (longLine.size() < 3 * LongLineBytes) longLine += "mov ax, 'a b' ; c\tmov";
+    lines.LoadFromBytes("short\n" + longLine + "\nmov\n" + longLine + "\n'");
+
+    const auto snapshot = [&] {
+        std::vector<std::pair<TLineState, std::vector<TCustomHighlighter::TResumePoint>>> result;
+        for (int line = 0; line < lines.Count(); ++line) {
+            const auto* points = states.ResumePointsOf(line);
+            result.emplace_back(lines.State(line), points != nullptr ? *points : std::vector<TCustomHighlighter::TResumePoint>{});
+        }
+        return result;
+    };
+    ASSERT_NE(states.ResumePointsOf(1), nullptr);
+    EXPECT_EQ(states.ResumePointsOf(0), nullptr);
+
+    // A key at the end of a long line resumes near that end.
+    highlighter.PartStarts.clear();
+    lines.Insert({1, static_cast<int>(longLine.size())}, TTextFragment::SingleLine("x"));
+    ASSERT_EQ(highlighter.PartStarts.size(), 1u);
+    EXPECT_GE(highlighter.PartStarts[0], static_cast<int32_t>(longLine.size()) - 2 * TLineStates::ResumeSpacing);
+
+    std::mt19937 random(5);
+    const std::string pieces[] = {"'", ";", "a", " ", "\n", "mov", "'\n'", "\t"};
+    for (int edit = 0; edit < 200; ++edit) {
+        const int line = std::uniform_int_distribution<int>(0, lines.Count() - 1)(random);
+        const int length = static_cast<int>(lines[line].size());
+        const TTextPos from{line, std::uniform_int_distribution<int>(0, length)(random)};
+        if (random() % 3 == 0) {
+            const TTextPos to{line, std::min(length, from.Byte + static_cast<int>(random() % 5))};
+            lines.Delete(from, to);
+        } else {
+            lines.Insert(from, TTextFragment::FromText(pieces[random() % std::size(pieces)], TLineBreak::Lf));
+        }
+        if (edit % 20 != 19) continue;
+        const auto incremental = snapshot();
+        states.FullRescan();
+        ASSERT_EQ(incremental, snapshot()) << "after edit " << edit;
+    }
+    EXPECT_GT(highlighter.PartStarts.size(), 10u);
 }
 
 } // namespace

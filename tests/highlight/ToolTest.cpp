@@ -115,7 +115,9 @@ TEST_F(Tool, UnreadableInputIsAnError) {
 }
 
 TEST_F(Tool, WrongCommandLines) {
-    const std::vector<std::string> wrong[] = {{"--colour"}, {"--format", "pdf"}, {"--rules"}, {"a.asm", "b.asm"}};
+    const std::vector<std::string> wrong[] = {{"--colour"},        {"--format", "pdf"},  {"--rules"},
+                                              {"a.asm", "b.asm"}, {"--threads", "0"},   {"--threads=x"},
+                                              {"--threads", "-2"}};
     for (const std::vector<std::string>& arguments : wrong) {
         const TToolResult result = RunTool(arguments);
         EXPECT_EQ(result.ExitStatus, 64) << arguments.front();
@@ -128,31 +130,58 @@ TEST_F(Tool, HelpExplainsTheFormats) {
     const TToolResult result = RunTool({"--help"});
     EXPECT_EQ(result.ExitStatus, 0);
     for (const char* part : {"--rules FILE", "--format tokens", "LINE START LENGTH ATTR", "LINE end PATH", "PATH:gK",
-                             "--check", "./Syntax.hgl", "Exit status"}) {
+                             "--threads N", "--check", "./Syntax.hgl", "Exit status"}) {
         EXPECT_NE(result.Out.find(part), std::string::npos) << part;
     }
 }
 
-TEST_F(Tool, AnsiListingUses24BitColours) {
-    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "ansi"}, "mov ax\n'\xE0'");
+TEST_F(Tool, AnsiListingChangesColourOnlyWhereTheLookChanges) {
+    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "ansi"}, "mov ax ax\n'\xE0 b'\n;a b\n");
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
-    EXPECT_EQ(result.Out, "\x1b[38;2;0;0;128m\x1b[1mmov\x1b[0m "
-                          "\x1b[38;2;0;0;0m\x1b[48;2;255;255;0m\x1b[3m\x1b[4m\x1b[9max\x1b[0m\n"
+    // The blank after "mov" shows the same bold or not; the one between the two "ax" shows their
+    // background and lines only inside them. The string's tokens are one run, and each line ends
+    // in the terminal's own colours.
+    EXPECT_EQ(result.Out, "\x1b[38;2;0;0;128;1mmov \x1b[0;38;2;0;0;0;48;2;255;255;0;3;4;9max\x1b[0m "
+                          "\x1b[38;2;0;0;0;48;2;255;255;0;3;4;9max\x1b[0m\n"
                           // Not UTF-8: read as Windows-1251.
-                          "\x1b[38;2;255;0;0m'\x1b[0m\x1b[38;2;255;0;0m\xD0\xB0\x1b[0m\x1b[38;2;255;0;0m'\x1b[0m");
+                          "\x1b[38;2;255;0;0m'\xD0\xB0 b'\x1b[0m\n"
+                          ";a b\n");
 }
 
 TEST_F(Tool, HtmlListingIsAStandalonePage) {
-    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "html"}, "mov <a&b>\n'x'");
+    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "html"}, "mov <a&b>\n'x y'\n\x01");
     EXPECT_EQ(result.ExitStatus, 0) << result.Err;
     const std::string& page = result.Out;
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
-    EXPECT_NE(page.find("<pre><span style=\"color:#000080;font-weight:bold;\">mov</span> &lt;a&amp;b&gt;\n"
-                        "<span style=\"color:#ff0000;\">'</span>"),
+    EXPECT_NE(page.find("<title>standard input</title>"), std::string::npos);
+    // A class for every look of the rules, in the order of the rules.
+    EXPECT_NE(page.find(".s1 { color:#000080;font-weight:bold; }\n"
+                        ".s2 { color:#000000;background-color:#ffff00;font-style:italic;"
+                        "text-decoration: underline line-through; }\n"
+                        ".s3 { color:#ff0000; }\n"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("</pre>\n</body>\n</html>\n"), std::string::npos);
+    EXPECT_NE(page.find("<pre><span class=\"s1\">mov </span>&lt;a&amp;b&gt;\n"
+                        "<span class=\"s3\">'x y'</span>\n"
+                        "&#xFFFD;</pre>\n</body>\n</html>\n"),
+              std::string::npos)
+        << page;
+}
+
+TEST_F(Tool, ThreadsChangeNothingInTheOutput) {
+    // Over a megabyte, so that the text is cut into pieces; the string runs over line ends.
+    std::string input;
+    while (input.size() < (2u << 20) + 4096) input += "mov ax, 1 ; ax\r\n'a\nb' mov\n\n";
+    for (const char* format : {"tokens", "ansi", "html"}) {
+        const TToolResult one = RunTool({"--rules", rulesPath, "--format", format, "--threads", "1"}, input);
+        ASSERT_EQ(one.ExitStatus, 0) << one.Err;
+        for (const char* threads : {"2", "3"}) {
+            const TToolResult several = RunTool({"--rules", rulesPath, "--format", format, "--threads", threads}, input);
+            EXPECT_EQ(several.ExitStatus, 0) << several.Err;
+            EXPECT_TRUE(several.Out == one.Out) << format << " on " << threads << " threads";
+        }
+    }
 }
 
 } // namespace

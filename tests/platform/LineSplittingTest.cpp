@@ -33,6 +33,20 @@ TEST(LineSplittingTest, SplitsAtEveryKindOfBreak) {
     }
 }
 
+TEST(LineSplittingTest, ACursorGivesTheLinesFromWhereItStartsAndSaysWhereTheNextBegins) {
+    const std::string text = "a\r\nbb\rc\n\r\n";
+    TLineCursor cursor(text, 3);
+    std::vector<std::string> lines;
+    std::vector<size_t> positions;
+    for (std::string_view line; cursor.Next(line);) {
+        lines.emplace_back(line);
+        positions.push_back(cursor.Position());
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"bb", "c", "", ""}));
+    EXPECT_EQ(positions, (std::vector<size_t>{6, 8, 10, 10}));
+    EXPECT_TRUE(cursor.AtEnd());
+}
+
 TEST(LineSplittingTest, AStringListReadsBackAsItWasWritten) {
     const std::vector<std::string> lines = {"a", "", "b c"};
     EXPECT_EQ(TextFromStringList(lines), "a\r\n\r\nb c\r\n");

@@ -1,44 +1,60 @@
 // The three outputs of korvel-highlight: the token records, a terminal listing coloured with
-// 24-bit escapes, and a standalone HTML page.
+// 24-bit escapes, and a standalone HTML page. The lines of the text (cut at CR LF, LF or CR) are
+// scanned in order from the root range, as an editor's full rescan does.
+//
+// The coloured listings change colour only where the look changes: adjacent tokens that look the
+// same are one run, and so are blanks between tokens wherever they would show the same. Each of
+// their lines begins and ends in the plain look, so that any line can be shown alone.
 #pragma once
 
+#include "LineSplitting.h"
+#include "OutputBuffer.h"
 #include "RuleHighlighter.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvel {
 
-// Collects output and hands it to a file in large blocks; without a file it keeps it all.
-class TOutputSink {
-public:
-    explicit TOutputSink(std::FILE* file = nullptr) : file_(file) {}
-    TOutputSink(const TOutputSink&) = delete;
-    TOutputSink& operator=(const TOutputSink&) = delete;
-    ~TOutputSink() { Flush(); }
+enum class TListingFormat { Tokens, Ansi, Html };
 
-    std::string& Buffer() { return buffer_; }
-    // Passes the buffer on when it has grown large.
-    void Pass() {
-        if (file_ != nullptr && buffer_.size() >= 1 << 16) Flush();
-    }
-    // False once a write to the file has failed.
-    bool Flush();
-    const std::string& Text() const { return buffer_; }
-
-private:
-    std::FILE* file_;
-    std::string buffer_;
-    bool failed_ = false;
+struct TListingOptions {
+    TListingFormat Format = TListingFormat::Tokens;
+    // Text that is not UTF-8 is shown as Windows-1251.
+    bool Utf8 = true;
+    std::string Title;  // of the HTML page
 };
 
-// The lines are scanned in order from the root range, as an editor's full rescan does.
-void WriteTokenListing(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines, TOutputSink& out);
-void WriteAnsiListing(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines,
-                      bool utf8, TOutputSink& out);
-void WriteHtmlListing(TRuleHighlighter& highlighter, const std::vector<std::string_view>& lines,
-                      bool utf8, std::string_view title, TOutputSink& out);
+// A listing's writer, bound to one highlighter. It lists a text a piece of whole lines at a time,
+// its highlighter going on from where the previous piece ended; the pieces' listings one after the
+// other are the listing of them all.
+class TListingWriter {
+public:
+    virtual ~TListingWriter() = default;
+    // What comes before the first line and after the last: the page around an HTML listing.
+    virtual void WriteHead(TOutputBuffer&) {}
+    virtual void WriteTail(TOutputBuffer&) {}
+    // Lists the lines `lines` gives while it stands before `end` (a line start, or npos for the
+    // rest of the text). `index` is the number of the next line and moves on with it.
+    virtual void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) = 0;
+};
+
+std::unique_ptr<TListingWriter> MakeTokenListingWriter(TRuleHighlighter& highlighter);
+std::unique_ptr<TListingWriter> MakeAnsiListingWriter(TRuleHighlighter& highlighter, bool utf8);
+std::unique_ptr<TListingWriter> MakeHtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title);
+std::unique_ptr<TListingWriter> MakeListingWriter(TRuleHighlighter& highlighter, const TListingOptions& options);
+
+// A new highlighter with the listing's rules loaded.
+using THighlighterMaker = std::function<std::unique_ptr<TRuleHighlighter>()>;
+
+// Writes the listing of `text`. With more than one thread, and a text of more than one piece of
+// `pieceBytes` or so, the pieces are listed at the same time, each thread with a highlighter of
+// its own that follows the other threads' pieces only for their line states; the output is the
+// same, byte for byte.
+void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
+                  TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 20);
 
 } // namespace korvel

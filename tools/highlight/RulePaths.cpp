@@ -18,22 +18,17 @@ void AppendNumber(std::string& out, uint64_t number) {
 } // namespace
 
 TRulePaths::TRulePaths(const TRuleRange& root) : root_(root) {
-    std::vector<const TRuleRange*> pending{&root};
-    while (!pending.empty()) {
-        const TRuleRange* range = pending.back();
-        pending.pop_back();
-        attributes_.try_emplace(&range->DefaultAttri, TAttributesEntry{range, DefaultKind});
-        attributes_.try_emplace(&range->NumberAttri, TAttributesEntry{range, NumberKind});
-        for (size_t group = 0; group < range->SymbolGroupCount(); ++group) {
-            attributes_.try_emplace(range->SymbolGroupAt(group).Attributes,
-                                    TAttributesEntry{range, static_cast<int64_t>(group)});
+    ForEachRange(root, [this](const TRuleRange& range) {
+        attributes_.try_emplace(&range.DefaultAttri, TAttributesEntry{&range, DefaultKind});
+        attributes_.try_emplace(&range.NumberAttri, TAttributesEntry{&range, NumberKind});
+        for (size_t group = 0; group < range.SymbolGroupCount(); ++group) {
+            attributes_.try_emplace(range.SymbolGroupAt(group).Attributes,
+                                    TAttributesEntry{&range, static_cast<int64_t>(group)});
         }
-        for (size_t index = 0; index < range->RangeCount(); ++index) {
-            const TRuleRange* subRange = &range->RangeAt(index);
-            ranges_.emplace(subRange, TRangeEntry{range, index});
-            pending.push_back(subRange);
+        for (size_t index = 0; index < range.RangeCount(); ++index) {
+            ranges_.emplace(&range.RangeAt(index), TRangeEntry{&range, index});
         }
-    }
+    });
 }
 
 void TRulePaths::AppendRangePath(std::string& out, const TRuleRange* range) const {

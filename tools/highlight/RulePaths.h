@@ -11,8 +11,22 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace korvel {
+
+// Calls `visit` with every range of the tree, each before its sub-ranges and these in order, the
+// root first. Trees nest as deep as their rules file says, so the walk keeps its own stack.
+template <typename TVisit>
+void ForEachRange(const TRuleRange& root, TVisit&& visit) {
+    std::vector<const TRuleRange*> pending{&root};
+    while (!pending.empty()) {
+        const TRuleRange* range = pending.back();
+        pending.pop_back();
+        visit(*range);
+        for (size_t index = range->RangeCount(); index-- > 0;) pending.push_back(&range->RangeAt(index));
+    }
+}
 
 class TRulePaths {
 public:

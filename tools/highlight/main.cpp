@@ -1,10 +1,11 @@
 // korvel-highlight: colours assembly source by a rules file, for people who write rules files
 // and for printing coloured listings.
 #include "FileIO.h"
+#include "IntegerParsing.h"
 #include "Listings.h"
 #include "RuleHighlighter.h"
+#include "RulesReader.h"
 #include "TextCodec.h"
-#include "LineSplitting.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,7 +27,7 @@ constexpr int ExitUsageError = 64;
 
 constexpr std::string_view DefaultRulesFile = "./Syntax.hgl";
 
-constexpr std::string_view HelpText = R"(Usage: korvel-highlight [--rules FILE] [--format tokens|ansi|html] [--check] [FILE]
+constexpr std::string_view HelpText = R"(Usage: korvel-highlight [--rules FILE] [--format tokens|ansi|html] [--threads N] [--check] [FILE]
 
 Colours assembly source by a highlighting rules file and prints the result.
 
@@ -48,6 +49,12 @@ Options:
                   range in force after the line's end.
   --format ansi   the text coloured with 24-bit terminal escapes
   --format html   a standalone HTML page with the same colours
+                  Both change colour only where the look changes; each line
+                  starts and ends in the terminal's or the page's own colours.
+  --threads N     list a large text in pieces on N threads at once (default 1);
+                  the output is the same. Worth it only with idle processors:
+                  each thread also follows the others' pieces for their states.
+                  A terminal is always written by one thread, line by line.
   --check         only load the rules and print "ok"
   --help          show this text
 
@@ -59,11 +66,10 @@ Exit status: 0 on success; 1 when the input cannot be read or the output cannot 
 line.
 )";
 
-enum class TFormat { Tokens, Ansi, Html };
-
 struct TOptions {
     std::optional<std::string> RulesFile;
-    TFormat Format = TFormat::Tokens;
+    TListingFormat Format = TListingFormat::Tokens;
+    unsigned Threads = 1;
     bool Check = false;
     bool Help = false;
     std::optional<std::string> InputFile;
@@ -100,14 +106,22 @@ std::optional<int> ParseOptions(int argc, char** argv, TOptions& options) {
             std::optional<std::string> format;
             if (auto error = valueOf("--format", format)) return error;
             if (*format == "tokens") {
-                options.Format = TFormat::Tokens;
+                options.Format = TListingFormat::Tokens;
             } else if (*format == "ansi") {
-                options.Format = TFormat::Ansi;
+                options.Format = TListingFormat::Ansi;
             } else if (*format == "html") {
-                options.Format = TFormat::Html;
+                options.Format = TListingFormat::Html;
             } else {
                 return UsageError("unknown format \"" + *format + "\" (tokens, ansi or html)");
             }
+        } else if (!optionsEnded && (argument == "--threads" || argument.starts_with("--threads="))) {
+            std::optional<std::string> threads;
+            if (auto error = valueOf("--threads", threads)) return error;
+            const std::optional<int32_t> count = ParseInteger32(*threads);
+            if (!count || *count < 1 || threads->find_first_not_of("0123456789") != std::string::npos) {
+                return UsageError("--threads needs a number of threads, 1 or more");
+            }
+            options.Threads = static_cast<unsigned>(*count);
         } else if (!optionsEnded && argument.size() > 1 && argument.front() == '-') {
             return UsageError("unknown option \"" + std::string(argument) + "\"");
         } else if (options.InputFile) {
@@ -143,12 +157,15 @@ std::optional<std::string> ReadStandardInput() {
 }
 
 int Run(const TOptions& options) {
-    TRuleHighlighter highlighter;
     std::optional<std::string> rulesFile = options.RulesFile;
     if (!rulesFile && FileExists(std::string(DefaultRulesFile))) rulesFile = std::string(DefaultRulesFile);
+    // The rules are read once: every thread's highlighter loads the same bytes.
+    std::string rules;
     if (rulesFile) {
         try {
-            highlighter.LoadFromFile(*rulesFile);
+            if (rulesFile->empty()) throw RulesFileError("FileName is empty");
+            rules = ReadFileBytes(*rulesFile);
+            TRuleHighlighter().LoadFromBytes(rules);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", OneLine(error.what()).c_str());
             return ExitRulesError;
@@ -179,16 +196,22 @@ int Run(const TOptions& options) {
         title = "standard input";
     }
 
-    const std::vector<std::string_view> lines = SplitLines(input);
-    const bool utf8 = DetectEncoding(input) == TTextEncoding::Utf8;
-    TOutputSink out(stdout);
-    switch (options.Format) {
-    case TFormat::Tokens: WriteTokenListing(highlighter, lines, out); break;
-    case TFormat::Ansi: WriteAnsiListing(highlighter, lines, utf8, out); break;
-    case TFormat::Html: WriteHtmlListing(highlighter, lines, utf8, title, out); break;
-    }
+    TListingOptions listing;
+    listing.Format = options.Format;
+    listing.Utf8 = DetectEncoding(input) == TTextEncoding::Utf8;
+    listing.Title = title;
+    const THighlighterMaker makeHighlighter = [&] {
+        auto highlighter = std::make_unique<TRuleHighlighter>();
+        if (rulesFile) highlighter->LoadFromBytes(rules);
+        return highlighter;
+    };
+    // A terminal shows each line as soon as it is done, so one thread lists it in order; anything
+    // else gets the output in large blocks.
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    TOutputBuffer out(STDOUT_FILENO, terminal);
+    WriteListing(listing, input, makeHighlighter, out, terminal ? 1 : options.Threads);
     if (!out.Flush()) {
-        std::fprintf(stderr, "korvel-highlight: Cannot write the output. %s\n", std::strerror(errno));
+        std::fprintf(stderr, "korvel-highlight: Cannot write the output. %s\n", std::strerror(out.ErrorNumber()));
         return ExitInputError;
     }
     return ExitOk;

@@ -1,0 +1,61 @@
+// The listings written a piece at a time: whatever the pieces and the threads, the output is that
+// of one pass over the text.
+#include "HighlightTestSupport.h"
+#include "Listings.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel::test {
+namespace {
+
+// A string that runs over line ends and a comment that ends with its line, so that a piece that
+// began in the wrong state would show it.
+const std::string Rules =
+    "<UniHighlighter>\n<Range Name=\"Code\">\n"
+    "<KW Name=\"Words\"><Attri><Fore>$800000</Fore></Attri><W>mov</W></KW>\n"
+    "<Range Name=\"Comment\"><OpenSymbol>;</OpenSymbol><CloseOnEol>true</CloseOnEol>"
+    "<Def><Fore>$008000</Fore></Def></Range>\n"
+    "<Range Name=\"String\"><OpenSymbol>'</OpenSymbol><CloseSymbol>'</CloseSymbol>"
+    "<Def><Fore>$0000FF</Fore><Back>$EEEEEE</Back></Def></Range>\n"
+    "</Range>\n</UniHighlighter>\n";
+
+std::string Listing(TListingFormat format, std::string_view text, unsigned threads, size_t pieceBytes) {
+    TListingOptions options;
+    options.Format = format;
+    options.Title = "t";
+    TOutputBuffer out;
+    WriteListing(options, text, [] { return LoadRules(Rules); }, out, threads, pieceBytes);
+    return std::string(out.Text());
+}
+
+TEST(Listing, PiecesOnAnyNumberOfThreadsGiveTheOutputOfOnePass) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "mov 'a\r\nb' mov ; x\rmov '\n\n'\n",
+        "'\0x\n' ; \r\r\n\n mov\t'a"s,  // a NUL inside
+        "",
+        "\n",
+        "'unclosed\nstring\nto the end",
+    };
+    for (const std::string& text : texts) {
+        for (const TListingFormat format : {TListingFormat::Tokens, TListingFormat::Ansi, TListingFormat::Html}) {
+            const std::string onePass = Listing(format, text, 1, 1 << 20);
+            for (const unsigned threads : {2u, 3u, 8u}) {
+                for (const size_t pieceBytes : {size_t{1}, size_t{3}, size_t{7}}) {
+                    EXPECT_EQ(Listing(format, text, threads, pieceBytes), onePass)
+                        << ::testing::PrintToString(text) << " format " << static_cast<int>(format) << " on " << threads
+                        << " threads, pieces of " << pieceBytes;
+                }
+            }
+        }
+    }
+}
+
+TEST(Listing, TokenRecordsOfALine) {
+    EXPECT_EQ(Listing(TListingFormat::Tokens, "mov 'a\nb'", 1, 1 << 20),
+              "0\t0\t3\tr:g0\n0\t3\t1\tr:def\n0\t4\t1\tr.1:def\n0\t5\t1\tr.1:def\n0\tend\tr.1\n"
+              "1\t0\t1\tr.1:def\n1\t1\t1\tr.1:def\n1\tend\tr\n");
+}
+
+} // namespace
+} // namespace korvel::test

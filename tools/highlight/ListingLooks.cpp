@@ -1,0 +1,45 @@
+#include "ListingLooks.h"
+
+#include "RulePaths.h"
+
+namespace korvel {
+
+namespace {
+
+uint64_t Packed(const std::optional<TRgb>& color) {
+    return color ? (uint64_t{1} << 24 | uint64_t{color->Red} << 16 | uint64_t{color->Green} << 8 | color->Blue) : 0;
+}
+
+} // namespace
+
+uint32_t TLook::BlankKey() const {
+    return static_cast<uint32_t>(Packed(Background) << 4 | (Style & (fsUnderline | fsStrikeOut)));
+}
+
+TLookTable::TLookTable(const TRuleRange& root) : looks_{TLook{}}, blankKeys_{TLook{}.BlankKey()}, numbers_{{0, Plain}} {
+    ForEachRange(root, [this](const TRuleRange& range) {
+        Intern(range.DefaultAttri);
+        Intern(range.NumberAttri);
+        for (size_t group = 0; group < range.SymbolGroupCount(); ++group) Intern(*range.SymbolGroupAt(group).Attributes);
+    });
+    treeCount_ = Count();
+}
+
+int TLookTable::Intern(const THighlighterAttributes& attributes) {
+    const TLook look{ResolveColor(attributes.Foreground), ResolveColor(attributes.Background), attributes.Style};
+    const uint64_t key = Packed(look.Foreground) << 33 | Packed(look.Background) << 8 | look.Style;
+    const auto [entry, added] = numbers_.try_emplace(key, Count());
+    if (added) {
+        looks_.push_back(look);
+        blankKeys_.push_back(look.BlankKey());
+    }
+    return entry->second;
+}
+
+int TLookTable::Cache(const THighlighterAttributes* attributes) {
+    const int look = Intern(*attributes);
+    cache_.Store(attributes) = look;
+    return look;
+}
+
+} // namespace korvel

@@ -1,0 +1,68 @@
+#include "OutputBuffer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace korvel {
+
+TOutputBuffer::TOutputBuffer(int fd, bool passEachLine) : fd_(fd), passEachLine_(passEachLine) {
+    MakeRoom(0);
+}
+
+TOutputBuffer::~TOutputBuffer() {
+    Flush();
+}
+
+void TOutputBuffer::MakeRoom(size_t count) {
+    size_t used = static_cast<size_t>(cursor_ - bytes_.get());
+    if (fd_ >= 0 && used > 0) {
+        Drain();
+        used = 0;
+        if (count <= capacity_) return;
+    }
+    // Room for a whole drain's worth and for the largest piece asked for at once; in memory,
+    // for twice what is kept.
+    const size_t capacity = std::max(DrainSize + std::max(count, size_t{1} << 16), 2 * (used + count));
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (used > 0) std::memcpy(bytes.get(), bytes_.get(), used);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+    cursor_ = bytes_.get() + used;
+    end_ = bytes_.get() + capacity;
+    drainMark_ = fd_ >= 0 ? bytes_.get() + DrainSize : end_;
+}
+
+void TOutputBuffer::Drain() {
+    if (fd_ < 0) return;
+    WriteOut({bytes_.get(), static_cast<size_t>(cursor_ - bytes_.get())});
+    cursor_ = bytes_.get();
+}
+
+void TOutputBuffer::WriteOut(std::string_view bytes) {
+    while (errorNumber_ == 0 && !bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno != EINTR) errorNumber_ = errno;
+        } else {
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+    }
+    // After a failure the rest is dropped: the caller learns of it from Flush().
+}
+
+void TOutputBuffer::Write(std::string_view block) {
+    if (fd_ < 0 || block.size() < DrainSize) {
+        Append(block);
+        return;
+    }
+    Drain();
+    WriteOut(block);
+}
+
+bool TOutputBuffer::Flush() {
+    Drain();
+    return errorNumber_ == 0;
+}
+
+} // namespace korvel
