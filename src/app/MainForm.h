@@ -74,6 +74,9 @@ public:
     // The page control's active page, nullptr when no document is open.
     TEditorPage* ActivePage() const;
     TEditorPage* Page(int index) const;
+    // Activates the page at `index` and gives its editor the keyboard, so that typing goes into
+    // the document just shown.
+    void ShowPage(int index);
 
     // The rules that set the commands' states.
     TCommandStates& CommandStates() const { return *commandStates_; }

@@ -68,10 +68,15 @@ bool TmainForm::ClosePage(int index) {
 
 void TmainForm::ActivateAfterRemoval(int index) {
     if (PageControl->count() == 0) return;
-    PageControl->setCurrentIndex(index < PageControl->count() ? index : 0);
+    ShowPage(index < PageControl->count() ? index : 0);
 }
 
-void TmainForm::New1Click() { PageControl->setCurrentIndex(AddPage(QString(), true)); }
+void TmainForm::ShowPage(int index) {
+    PageControl->setCurrentIndex(index);
+    if (TEditorPage* page = Page(index)) page->Editor->setFocus();
+}
+
+void TmainForm::New1Click() { ShowPage(AddPage(QString(), true)); }
 
 void TmainForm::ToolButton1Click() { New1Click(); }
 

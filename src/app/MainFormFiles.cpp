@@ -30,7 +30,7 @@ void TmainForm::CreateDesktopParts() {
 void TmainForm::ShowNotice(const QString& text) { NoticePanel->Show(text); }
 
 void TmainForm::OpenFile(const QString& path) {
-    PageControl->setCurrentIndex(AddPage(path, false));
+    ShowPage(AddPage(path, false));
     RecentFilesMenu->Remember(path);
 }
 

@@ -98,7 +98,7 @@ void TRecoveryKeeper::Restore(const std::vector<TLeftover>& leftovers) {
     }
     if (first < 0) return;
     // The commands follow the page shown first, not the last one restored.
-    form_.PageControl->setCurrentIndex(first);
+    form_.ShowPage(first);
     form_.ActivePage()->UpdateUndoState();
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <memory>
@@ -75,6 +76,26 @@ private slots:
         S().Main().ToolButton2->click();
         QCOMPARE(S().Count(), 3);
         QVERIFY(D().Errors.isEmpty());
+    }
+
+    // Typing right after New, Open or closing a tab goes into the document now shown, wherever
+    // the focus was: the toolbar's buttons take none, and the tab bar would keep it.
+    void TheDocumentShownTakesTheKeyboard() {
+        S().Main().show();
+        QVERIFY(QTest::qWaitForWindowActive(&S().Main()));
+        S().Write("prog.asm", "\tret\r\n");
+        S().New();
+        QTRY_VERIFY(S().Active().Editor->hasFocus());
+        S().Main().PageControl->tabBar()->setFocus();
+        S().Main().ToolButton1->click();
+        QTRY_VERIFY(S().Active().Editor->hasFocus());
+        S().Main().PageControl->tabBar()->setFocus();
+        S().Open(S().PathOf("prog.asm"));
+        QTRY_VERIFY(S().Active().Editor->hasFocus());
+        S().Main().PageControl->tabBar()->setFocus();
+        S().Main().Close1->trigger();
+        QCOMPARE(S().Count(), 2);
+        QTRY_VERIFY(S().Active().Editor->hasFocus());
     }
 
     void SameFileOpenedTwiceGivesIndependentDocuments() {
