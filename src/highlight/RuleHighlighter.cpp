@@ -194,6 +194,10 @@ void TRuleHighlighter::FinishLine(TRuleRange* range, int32_t endPos) {
 
 namespace {
 
+bool IsBlank(uint8_t c) {
+    return c == ' ' || c == '\t';
+}
+
 // Reads the token that begins at `scanPos` (not at the line's NUL) exactly as the rules say:
 // moves `scanPos` past it and `range` to the range in force after it, and answers its symbol.
 // Inlined into both loops that call it: it runs for every token.
@@ -213,6 +217,9 @@ namespace {
     case TMatcherKind::DefaultTerm:
         ++scanPos;
         symbol = &range->TermSymbols()->Symbol;
+        if (range->ListBlankRunsAsOne && IsBlank(first)) [[unlikely]] {
+            while (IsBlank(line[scanPos]) && range->MatcherKindAt(line[scanPos]) == TMatcherKind::DefaultTerm) ++scanPos;
+        }
         break;
     case TMatcherKind::Number:
         matched = range->NumberSymbols()->Match(line, scanPos, symbol);
@@ -257,6 +264,14 @@ void TRuleHighlighter::ScanBatch(uint32_t limit) {
         const int32_t tokenBegin = scanPos;
         const TRuleSymbol* symbol = ScanToken(line, range, scanPos);
         batch_[count++] = {tokenBegin, scanPos, symbol, range};
+        if (range->ListRestOfLineAsOne && count < limit && line[scanPos] != 0) [[unlikely]] {
+            // The text ends at its first NUL, which the buffer's own NUL after it bounds.
+            const auto* nul = static_cast<const uint8_t*>(
+                std::memchr(line + scanPos, 0, lineText_.size() - static_cast<size_t>(scanPos) + 1));
+            const auto end = static_cast<int32_t>(nul - line);
+            batch_[count++] = {scanPos, end, range->DefaultSymbol(), range};
+            scanPos = end;
+        }
     }
     batchCount_ = count;
     batchIndex_ = 0;

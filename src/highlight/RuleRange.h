@@ -50,6 +50,13 @@ public:
     THighlighterAttributes NumberAttri{"Number"};
     TCharSet DelimiterChars = DefaultDelimiterChars;
     std::string Name;
+    // For a listing that shows only what tokens look like: the tokens scanned in this range after
+    // the first, up to the line's end, come as one token of its DefaultSymbol. Only for a range
+    // where nothing but the line's end changes the range in force and every token looks alike.
+    bool ListRestOfLineAsOne = false;
+    // For such a listing too: a run of spaces and tabs that are each a token of their own in this
+    // range comes as one token. Only for a range that does not close at a delimiter.
+    bool ListBlankRunsAsOne = false;
 
     bool CaseSensitive() const { return caseSensitive_; }
     // True matches symbols with exact letter case; false upper-cases 'a'..'z' before comparing.

@@ -3,6 +3,7 @@
 #include "FileDescriptor.h"
 #include "FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -64,7 +65,7 @@ bool FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string ReadFileBytes(const std::string& path) {
+int OpenRegularFileForReading(const std::string& path, size_t& size) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer; such files are refused below.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) throw FileOpenError(path, errno);
@@ -73,9 +74,15 @@ std::string ReadFileBytes(const std::string& path) {
     if (S_ISDIR(info.st_mode)) throw FileOpenError(path, EISDIR);
     // A FIFO or a device may never end; only regular files are documents, rules or settings.
     if (!S_ISREG(info.st_mode)) throw FileOpenError(path, "It is not a regular file.");
+    size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+    return fd.release();
+}
 
+std::string ReadFileBytes(const std::string& path) {
+    size_t size = 0;
+    FileDescriptor fd(OpenRegularFileForReading(path, size));
     std::string bytes;
-    if (info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    if (size > 0) bytes.reserve(size);
     if (!ReadAll(fd.get(), bytes)) throw FileOpenError(path, errno);
     return bytes;
 }

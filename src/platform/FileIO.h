@@ -13,6 +13,9 @@ bool FileExists(const std::string& path);
 
 // The file's bytes, exactly. Throws FileOpenError when it cannot be opened or read.
 std::string ReadFileBytes(const std::string& path);
+// Opens a regular file for reading, answering its descriptor and, in `size`, its size; throws
+// FileOpenError as ReadFileBytes does.
+int OpenRegularFileForReading(const std::string& path, size_t& size);
 
 // Replaces the file's contents with `bytes` so that a failure leaves the old contents on disk.
 // Usually the bytes go to a temporary file beside it (a short name, so that names near the length

@@ -1,7 +1,11 @@
 #include "LineSplitting.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvel {
 
@@ -32,6 +36,40 @@ bool TLineCursor::Next(std::string_view& line) {
     pos_ = lineBreak + 1;
     if (text_[lineBreak] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return true;
+}
+
+size_t CountLineBreaks(std::string_view text) {
+    // Every CR and every LF, less the LFs that end a CR LF.
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    size_t breaks = 0;
+    size_t pos = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    // Each step also reads the byte after its sixteen, for the LF after a CR. A break's last byte
+    // counts one in its lane; the lanes' counts are summed before any could pass 255.
+    while (pos + 17 <= size) {
+        __m128i counts = _mm_setzero_si128();
+        for (int step = 0; step < 255 && pos + 17 <= size; ++step, pos += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(chunk, lf),
+                                              _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(chunk, cr)));
+            counts = _mm_sub_epi8(counts, ends);
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        breaks += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (bytes[pos] == '\n') {
+            ++breaks;
+        } else if (bytes[pos] == '\r' && !(pos + 1 < size && bytes[pos + 1] == '\n')) {
+            ++breaks;
+        }
+    }
+    return breaks;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {

@@ -33,6 +33,10 @@ private:
     bool done_ = false;
 };
 
+// How many line breaks `text` holds (CR LF counts once), as TLineCursor sees them: the lines of
+// a text are one more. A CR at the end counts, whatever follows the text.
+size_t CountLineBreaks(std::string_view text);
+
 // The lines of `text` as a document holds them: n line breaks give n + 1 lines, so "a\r\n" is
 // the two lines "a" and "", and the empty text is one empty line. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);

@@ -51,6 +51,64 @@ TEST(Listing, PiecesOnAnyNumberOfThreadsGiveTheOutputOfOnePass) {
     }
 }
 
+// Looks chosen so that blanks show differently after a keyword and after a register (the
+// register's background), a comment whose numbers look like the rest of it, one whose numbers do
+// not, and a number range that ends at the first delimiter.
+const std::string LookRules =
+    "<UniHighlighter>\n<Range Name=\"Code\"><CaseSensitive>false</CaseSensitive>\n"
+    "<KW Name=\"Words\"><Attri><Fore>$800000</Fore><Style>B</Style></Attri><W>mov</W></KW>\n"
+    "<KW Name=\"Registers\"><Attri><Back>$00FFFF</Back><Style>U</Style></Attri><W>ax</W></KW>\n"
+    "<Range Name=\"Plain comment\"><OpenSymbol>;</OpenSymbol><CloseOnEol>true</CloseOnEol>"
+    "<Def><Fore>$008000</Fore></Def><Num><Fore>$008000</Fore></Num></Range>\n"
+    "<Range Name=\"Comment with numbers\"><OpenSymbol>//</OpenSymbol><CloseOnEol>true</CloseOnEol>"
+    "<Def><Fore>$008000</Fore></Def><Num><Fore>$0000FF</Fore></Num></Range>\n"
+    "<Range Name=\"Number\"><OpenSymbol>#</OpenSymbol><CloseOnTerm>true</CloseOnTerm>"
+    "<Def><Back>$00FFFF</Back><Style>U</Style></Def></Range>\n"
+    "</Range>\n</UniHighlighter>\n";
+
+std::string ListWith(TRuleHighlighter& highlighter, TListingWriter& writer, std::string_view text) {
+    TOutputBuffer out;
+    highlighter.ResetLineState();
+    TLineCursor lines(text);
+    uint64_t index = 0;
+    writer.WriteLines(lines, std::string_view::npos, index, out);
+    return std::string(out.Text());
+}
+
+TEST(Listing, ColouredListingsReadFewerTokensWithoutChangingTheirOutput) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "mov  \t ax \t ax\t\t;  12 ab \t mov\r\n",
+        "ax\t \tmov   // 12  ab\t34 \tax\n",
+        "  #12  \t#3\tax  ;\n\t;;\n;",
+        "mov ;\0 after a NUL\n \t "s,
+        "mov ,ax  ,mov \t,",
+    };
+    for (const TListingFormat format : {TListingFormat::Ansi, TListingFormat::Html}) {
+        const std::unique_ptr<TRuleHighlighter> highlighter = LoadRules(LookRules);
+        TListingOptions options;
+        options.Format = format;
+        const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
+        const TRuleRange& code = highlighter->RootRange();
+        EXPECT_TRUE(code.RangeAt(0).ListRestOfLineAsOne);
+        EXPECT_FALSE(code.RangeAt(1).ListRestOfLineAsOne);
+        EXPECT_TRUE(code.ListBlankRunsAsOne);
+        EXPECT_FALSE(code.RangeAt(2).ListBlankRunsAsOne);
+        std::vector<std::string> fewerTokens;
+        for (const std::string& text : texts) fewerTokens.push_back(ListWith(*highlighter, *writer, text));
+        // The same listings from every token one by one.
+        ForEachRange(highlighter->RootRange(), [](const TRuleRange& range) {
+            auto& settings = const_cast<TRuleRange&>(range);
+            settings.ListRestOfLineAsOne = false;
+            settings.ListBlankRunsAsOne = false;
+        });
+        for (size_t i = 0; i < std::size(texts); ++i) {
+            EXPECT_EQ(fewerTokens[i], ListWith(*highlighter, *writer, texts[i]))
+                << ::testing::PrintToString(texts[i]) << " format " << static_cast<int>(format);
+        }
+    }
+}
+
 TEST(Listing, TokenRecordsOfALine) {
     EXPECT_EQ(Listing(TListingFormat::Tokens, "mov 'a\nb'", 1, 1 << 20),
               "0\t0\t3\tr:g0\n0\t3\t1\tr:def\n0\t4\t1\tr.1:def\n0\t5\t1\tr.1:def\n0\tend\tr.1\n"

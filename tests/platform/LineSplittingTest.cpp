@@ -30,6 +30,21 @@ TEST(LineSplittingTest, SplitsAtEveryKindOfBreak) {
         const std::vector<std::string_view> views = SplitLines(c.text);
         EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.documentLines);
         EXPECT_EQ(StringListFromText(c.text), c.listLines);
+        EXPECT_EQ(CountLineBreaks(c.text), c.documentLines.size() - 1);
+    }
+}
+
+TEST(LineSplittingTest, CountingBreaksAgreesWithSplittingWhereverAPairFallsInTheCountsChunks) {
+    // Breaks of every kind at every offset from a sixteen-byte boundary, in texts of every length.
+    std::string text;
+    uint32_t seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245 + 12345;
+        text += "\r\nab"[(seed >> 16) % 4];
+    }
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const std::string_view prefix(text.data(), length);
+        ASSERT_EQ(CountLineBreaks(prefix), SplitLines(prefix).size() - 1) << length;
     }
 }
 

@@ -22,6 +22,28 @@ bool IsBlank(std::string_view text) {
     return true;
 }
 
+// Ranges where nothing but the line's end changes the range and every token looks alike (a
+// comment) are read to the line's end as one token, and runs of blanks as one token: cutting them
+// into tokens would change nothing in the listing.
+void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& looks) {
+    highlighter.Prepare();
+    std::vector<TRuleRange*> pending{&highlighter.RootRange()};
+    while (!pending.empty()) {
+        TRuleRange& range = *pending.back();
+        pending.pop_back();
+        for (size_t index = 0; index < range.RangeCount(); ++index) pending.push_back(&range.RangeAt(index));
+        range.ListBlankRunsAsOne = !range.CloseOnTerm;
+        if (!range.OnlyLineEndIsIrregular()) continue;
+        const int look = looks.Of(&range.DefaultAttri);
+        bool uniform = looks.Of(&range.NumberAttri) == look;
+        for (size_t index = 0; uniform && index < range.SymbolCount(); ++index) {
+            const TRuleSymbol& symbol = range.SymbolAt(index);
+            uniform = symbol.OpensRange == nullptr && looks.Of(symbol.Attributes) == look;
+        }
+        range.ListRestOfLineAsOne = uniform;
+    }
+}
+
 // Calls `run(look, text)` for every run of the lines `lines` gives before `end`, and
 // `lineEnd(rest, last)` after each line with the part of it after its last token (text after a
 // NUL byte, which ends the scan).
@@ -139,7 +161,9 @@ private:
 class TAnsiListingWriter final : public TListingWriter {
 public:
     TAnsiListingWriter(TRuleHighlighter& highlighter, bool utf8)
-        : highlighter_(highlighter), looks_(highlighter.RootRange()), escapes_(looks_), display_(utf8, false) {}
+        : highlighter_(highlighter), looks_(highlighter.RootRange()), escapes_(looks_), display_(utf8, false) {
+        ReadAsFewTokensAsTheLooksAllow(highlighter_, looks_);
+    }
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
         WriteRuns(highlighter_, lines, end, index, looks_, display_, out,
@@ -224,7 +248,9 @@ private:
 class THtmlListingWriter final : public TListingWriter {
 public:
     THtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title)
-        : highlighter_(highlighter), looks_(highlighter.RootRange()), spans_(looks_), display_(utf8, true), title_(title) {}
+        : highlighter_(highlighter), looks_(highlighter.RootRange()), spans_(looks_), display_(utf8, true), title_(title) {
+        ReadAsFewTokensAsTheLooksAllow(highlighter_, looks_);
+    }
 
     void WriteHead(TOutputBuffer& out) override {
         out.Append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");

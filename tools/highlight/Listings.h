@@ -55,6 +55,6 @@ using THighlighterMaker = std::function<std::unique_ptr<TRuleHighlighter>()>;
 // its own that follows the other threads' pieces only for their line states; the output is the
 // same, byte for byte.
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
-                  TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 20);
+                  TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 18);
 
 } // namespace korvel

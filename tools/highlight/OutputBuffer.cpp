@@ -52,7 +52,7 @@ void TOutputBuffer::WriteOut(std::string_view bytes) {
 }
 
 void TOutputBuffer::Write(std::string_view block) {
-    if (fd_ < 0 || block.size() < DrainSize) {
+    if (fd_ < 0 || block.size() < DirectSize) {
         Append(block);
         return;
     }

@@ -61,6 +61,8 @@ public:
 
 private:
     static constexpr size_t DrainSize = size_t{1} << 20;
+    // A block this large is passed on as it is rather than copied.
+    static constexpr size_t DirectSize = size_t{1} << 16;
 
     // `size` bytes, at least one word and at most two, as a word from each end.
     template <typename TWord>

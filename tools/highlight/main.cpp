@@ -2,6 +2,7 @@
 // and for printing coloured listings.
 #include "FileIO.h"
 #include "IntegerParsing.h"
+#include "LargeBytes.h"
 #include "Listings.h"
 #include "RuleHighlighter.h"
 #include "RulesReader.h"
@@ -142,20 +143,6 @@ std::string OneLine(std::string_view message) {
     return line;
 }
 
-std::optional<std::string> ReadStandardInput() {
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (count == 0) return bytes;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        bytes.append(chunk, static_cast<size_t>(count));
-    }
-}
-
 int Run(const TOptions& options) {
     std::optional<std::string> rulesFile = options.RulesFile;
     if (!rulesFile && FileExists(std::string(DefaultRulesFile))) rulesFile = std::string(DefaultRulesFile);
@@ -176,29 +163,28 @@ int Run(const TOptions& options) {
         return std::fflush(stdout) == 0 ? ExitOk : ExitInputError;
     }
 
-    std::string input;
+    // The input is held whole: a listing on several threads reads it at several places at once.
+    TLargeBytes input;
     std::string title;
     if (options.InputFile && *options.InputFile != "-") {
         try {
-            input = ReadFileBytes(*options.InputFile);
+            input = ReadLargeFile(*options.InputFile);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "korvel-highlight: %s\n", error.what());
             return ExitInputError;
         }
         title = *options.InputFile;
     } else {
-        std::optional<std::string> bytes = ReadStandardInput();
-        if (!bytes) {
+        if (!input.AppendAll(STDIN_FILENO)) {
             std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
             return ExitInputError;
         }
-        input = std::move(*bytes);
         title = "standard input";
     }
 
     TListingOptions listing;
     listing.Format = options.Format;
-    listing.Utf8 = DetectEncoding(input) == TTextEncoding::Utf8;
+    listing.Utf8 = DetectEncoding(input.View()) == TTextEncoding::Utf8;
     listing.Title = title;
     const THighlighterMaker makeHighlighter = [&] {
         auto highlighter = std::make_unique<TRuleHighlighter>();
@@ -209,7 +195,7 @@ int Run(const TOptions& options) {
     // else gets the output in large blocks.
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     TOutputBuffer out(STDOUT_FILENO, terminal);
-    WriteListing(listing, input, makeHighlighter, out, terminal ? 1 : options.Threads);
+    WriteListing(listing, input.View(), makeHighlighter, out, terminal ? 1 : options.Threads);
     if (!out.Flush()) {
         std::fprintf(stderr, "korvel-highlight: Cannot write the output. %s\n", std::strerror(out.ErrorNumber()));
         return ExitInputError;
