@@ -1,8 +1,12 @@
 // The listings written a piece at a time: whatever the pieces and the threads, the output is that
 // of one pass over the text.
+#include "FileErrors.h"
 #include "HighlightTestSupport.h"
 #include "Listings.h"
+#include "TextCodec.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace korvel::test {
@@ -49,6 +53,50 @@ TEST(Listing, PiecesOnAnyNumberOfThreadsGiveTheOutputOfOnePass) {
             }
         }
     }
+}
+
+// A file read as it is listed is cut where its blocks end, so line breaks (CR LF among them) and
+// lines longer than a block fall on every kind of boundary; a file that is not UTF-8 is found out
+// only at its end.
+TEST(Listing, AFileListedAsItIsReadGivesTheOutputOfOnePass) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "mov 'a\r\nb' mov ; x\rmov '\n\n'\n",
+        "'\0x\n' ; \r\r\n\n mov\t'a"s,
+        "",
+        "\r\n",
+        "a\r",
+        "movmovmovmovmov ; a line longer than a block\n'unclosed\nstring",
+        "; \xD0\xBF\xD1\x80\xD0\xB8\n'\xD0\xB2\xD0\xB5\xD1\x82'\n",  // UTF-8
+        "; \xEF\xF0\xE8\n'\xE2\xE5\xF2'\n",                                // Windows-1251
+    };
+    const std::string path = ::testing::TempDir() + "korvel-listing-test.asm";
+    for (const std::string& text : texts) {
+        {
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file << text;
+        }
+        for (const TListingFormat format : {TListingFormat::Tokens, TListingFormat::Ansi, TListingFormat::Html}) {
+            TListingOptions options;
+            options.Format = format;
+            options.Title = "t";
+            options.Utf8 = IsValidUtf8(text);
+            TOutputBuffer onePass;
+            WriteListing(options, text, [] { return LoadRules(Rules); }, onePass);
+            for (const unsigned threads : {1u, 2u, 3u}) {
+                for (const size_t pieceBytes : {size_t{1}, size_t{3}, size_t{7}, size_t{1} << 20}) {
+                    TOutputBuffer out;
+                    WriteFileListing(options, path, [] { return LoadRules(Rules); }, out, threads, pieceBytes);
+                    EXPECT_EQ(out.Text(), onePass.Text())
+                        << ::testing::PrintToString(text) << " format " << static_cast<int>(format) << " on " << threads
+                        << " threads, pieces of " << pieceBytes;
+                }
+            }
+        }
+    }
+    std::remove(path.c_str());
+    TOutputBuffer out;
+    EXPECT_THROW(WriteFileListing({}, path, [] { return LoadRules(Rules); }, out, 2), FileOpenError);
 }
 
 // Looks chosen so that blanks show differently after a keyword and after a register (the

@@ -107,11 +107,13 @@ TEST_F(Tool, RejectedRulesPrintTheReadersMessageAlone) {
 }
 
 TEST_F(Tool, UnreadableInputIsAnError) {
-    const TToolResult result = RunTool({"--rules", rulesPath, folder.Path() + "/missing.asm"});
-    EXPECT_EQ(result.ExitStatus, 1);
-    EXPECT_EQ(result.Out, "");
-    EXPECT_EQ(result.Err, "korvel-highlight: Cannot open file \"" + folder.Path() +
-                              "/missing.asm\". No such file or directory.\n");
+    for (const char* threads : {"1", "2"}) {
+        const TToolResult result = RunTool({"--rules", rulesPath, "--threads", threads, folder.Path() + "/missing.asm"});
+        EXPECT_EQ(result.ExitStatus, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "korvel-highlight: Cannot open file \"" + folder.Path() +
+                                  "/missing.asm\". No such file or directory.\n");
+    }
 }
 
 TEST_F(Tool, WrongCommandLines) {
@@ -173,13 +175,21 @@ TEST_F(Tool, ThreadsChangeNothingInTheOutput) {
     // Over a megabyte, so that the text is cut into pieces; the string runs over line ends.
     std::string input;
     while (input.size() < (2u << 20) + 4096) input += "mov ax, 1 ; ax\r\n'a\nb' mov\n\n";
+    // A file is read by the threads themselves as it is listed; its page is titled by its name.
+    const std::string inputPath = folder.Write("input.asm", input);
     for (const char* format : {"tokens", "ansi", "html"}) {
-        const TToolResult one = RunTool({"--rules", rulesPath, "--format", format, "--threads", "1"}, input);
+        const TToolResult one = RunTool({"--rules", rulesPath, "--format", format, "--threads", "1", inputPath});
         ASSERT_EQ(one.ExitStatus, 0) << one.Err;
         for (const char* threads : {"2", "3"}) {
-            const TToolResult several = RunTool({"--rules", rulesPath, "--format", format, "--threads", threads}, input);
+            const TToolResult several = RunTool({"--rules", rulesPath, "--format", format, "--threads", threads, inputPath});
             EXPECT_EQ(several.ExitStatus, 0) << several.Err;
             EXPECT_TRUE(several.Out == one.Out) << format << " on " << threads << " threads";
+            const TToolResult piped = RunTool({"--rules", rulesPath, "--format", format, "--threads", threads}, input);
+            EXPECT_EQ(piped.ExitStatus, 0) << piped.Err;
+            // The page's title names the input, so only the other formats are the same from a pipe.
+            if (std::string_view(format) != "html") {
+                EXPECT_TRUE(piped.Out == one.Out) << format << " from a pipe";
+            }
         }
     }
 }

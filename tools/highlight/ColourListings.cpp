@@ -77,9 +77,9 @@ void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uin
 
 // Writes the lines `lines` gives before `end`, run after run: `change(from, to)` writes what
 // changes the look between two runs. Each line ends in the plain look.
-template <typename TChange>
+template <typename TChange, typename TListed>
 void WriteRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uint64_t& index, TLookTable& looks,
-               const TDisplayText& display, TOutputBuffer& out, TChange&& change) {
+               const TDisplayText& display, TOutputBuffer& out, TChange&& change, TListed&& listed) {
     int shown = TLookTable::Plain;
     const auto show = [&](int look) {
         if (look == shown) return;
@@ -96,6 +96,7 @@ void WriteRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, ui
             show(TLookTable::Plain);
             display.Append(out, rest);
             if (!last) out.Append('\n');
+            listed();
             out.LineEnded();
         });
 }
@@ -166,8 +167,10 @@ public:
     }
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
-        WriteRuns(highlighter_, lines, end, index, looks_, display_, out,
-                  [&](int from, int to) { out.Append(escapes_.Between(from, to)); });
+        WriteRuns(
+            highlighter_, lines, end, index, looks_, display_, out,
+            [&](int from, int to) { out.Append(escapes_.Between(from, to)); },
+            [&] { LineListed(highlighter_, out); });
     }
 
 private:
@@ -263,10 +266,13 @@ public:
     void WriteTail(TOutputBuffer& out) override { out.Append("</pre>\n</body>\n</html>\n"); }
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
-        WriteRuns(highlighter_, lines, end, index, looks_, display_, out, [&](int from, int to) {
-            if (from != TLookTable::Plain) out.Append("</span>");
-            if (to != TLookTable::Plain) out.Append(spans_.Opening(to));
-        });
+        WriteRuns(
+            highlighter_, lines, end, index, looks_, display_, out,
+            [&](int from, int to) {
+                if (from != TLookTable::Plain) out.Append("</span>");
+                if (to != TLookTable::Plain) out.Append(spans_.Opening(to));
+            },
+            [&] { LineListed(highlighter_, out); });
     }
 
 private:

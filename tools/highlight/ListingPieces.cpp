@@ -5,16 +5,28 @@
 // lists the piece's lines again from that range until one ends in the range the first listing had
 // there: from that line on equal states and equal text give equal tokens, so the rest of the first
 // listing stands. Either way the output is that of one pass.
+//
+// A file is not read whole first: the main thread reads it once through, a block at a time, to
+// find the pieces (and whether it is UTF-8), and the threads start on each piece as soon as it is
+// found, reading its bytes themselves.
 #include "Listings.h"
 
+#include "FileDescriptor.h"
+#include "FileErrors.h"
+#include "FileIO.h"
 #include "LineSplitting.h"
 #include "RulePaths.h"
+#include "TextCodec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -23,25 +35,6 @@ namespace korvel {
 namespace {
 
 constexpr size_t WholeText = std::string_view::npos;
-
-// The line start at least `size` bytes after `start`, or npos when the text ends first.
-size_t NextPieceStart(std::string_view text, size_t start, size_t size) {
-    size_t at = start + size;
-    while (at < text.size() && text[at] != '\n' && text[at] != '\r') ++at;
-    if (at >= text.size()) return WholeText;
-    ++at;
-    if (text[at - 1] == '\r' && at < text.size() && text[at] == '\n') ++at;
-    return at < text.size() ? at : WholeText;
-}
-
-std::vector<size_t> PieceStarts(std::string_view text, size_t pieceBytes) {
-    std::vector<size_t> starts{0};
-    for (size_t next = NextPieceStart(text, 0, pieceBytes); next != WholeText;
-         next = NextPieceStart(text, next, pieceBytes)) {
-        starts.push_back(next);
-    }
-    return starts;
-}
 
 // Ranges numbered in tree order, so that states of highlighters loaded with the same rules can be
 // compared and handed over: each highlighter has a tree of its own.
@@ -67,10 +60,10 @@ struct TLister {
         : Highlighter(makeHighlighter()), Writer(MakeListingWriter(*Highlighter, options)),
           Numbers(Highlighter->RootRange()) {}
 
-    // Lists the line `lines` stands at and answers the range in force after it.
-    TLineState ListLine(TLineCursor& lines, uint64_t& index, TOutputBuffer& out) {
+    // Lists the line `lines` stands at and answers the number of the range in force after it.
+    size_t ListLine(TLineCursor& lines, uint64_t& index, TOutputBuffer& out) {
         Writer->WriteLines(lines, lines.Position() + 1, index, out);
-        return Highlighter->LineState();
+        return Numbers.Of(Highlighter->LineState());
     }
 
     std::unique_ptr<TRuleHighlighter> Highlighter;
@@ -80,87 +73,227 @@ struct TLister {
 
 constexpr size_t RootNumber = 0;
 
-struct TListedLine {
-    TLineState StateAfter;  // the range in force after the line, in its lister's tree
-    size_t OutputEnd;       // where its listing ends in the piece's
+// A piece of whole lines: every piece but the last ends right after a line break.
+struct TPiece {
+    size_t Start = 0;
+    size_t End = 0;
+    uint64_t FirstLine = 0;
+    bool Last = false;
+};
+
+// Where the pieces are found, and their bytes.
+class TPieceSource {
+public:
+    virtual ~TPieceSource() = default;
+    // Finds the pieces in order and hands each to `found`; answers whether the text is UTF-8.
+    virtual bool FindPieces(const std::function<void(const TPiece&)>& found) = 0;
+    // The bytes of `piece`, read into `buffer` and answered as all of it where they have to be read.
+    virtual std::string_view Read(const TPiece& piece, std::string& buffer) const = 0;
+};
+
+// Pieces of a text in memory.
+class TTextPieces final : public TPieceSource {
+public:
+    TTextPieces(std::string_view text, size_t pieceBytes, bool utf8) : text_(text), pieceBytes_(pieceBytes), utf8_(utf8) {}
+
+    bool FindPieces(const std::function<void(const TPiece&)>& found) override {
+        TPiece piece;
+        for (;;) {
+            const size_t next = NextStart(piece.Start);
+            piece.Last = next == WholeText;
+            piece.End = piece.Last ? text_.size() : next;
+            found(piece);
+            if (piece.Last) return utf8_;
+            piece.FirstLine += CountLineBreaks(text_.substr(piece.Start, piece.End - piece.Start));
+            piece.Start = piece.End;
+        }
+    }
+
+    std::string_view Read(const TPiece& piece, std::string&) const override {
+        return text_.substr(piece.Start, piece.End - piece.Start);
+    }
+
+private:
+    // The line start at least pieceBytes_ after `start`, or npos when the text ends first.
+    size_t NextStart(size_t start) const {
+        size_t at = start + pieceBytes_;
+        while (at < text_.size() && text_[at] != '\n' && text_[at] != '\r') ++at;
+        if (at >= text_.size()) return WholeText;
+        ++at;
+        if (text_[at - 1] == '\r' && at < text_.size() && text_[at] == '\n') ++at;
+        return at < text_.size() ? at : WholeText;
+    }
+
+    std::string_view text_;
+    const size_t pieceBytes_;
+    const bool utf8_;
+};
+
+// Pieces of a file: each block read ends a piece at its last complete line break.
+class TFilePieces final : public TPieceSource {
+public:
+    TFilePieces(int fd, const std::string& path, size_t pieceBytes) : fd_(fd), path_(path), pieceBytes_(pieceBytes) {}
+
+    bool FindPieces(const std::function<void(const TPiece&)>& found) override {
+        std::string block;
+        size_t held = 0;  // bytes at the start of `block` that belong to the next piece
+        TPiece piece;
+        bool utf8 = true;
+        for (;;) {
+            if (block.size() < held + pieceBytes_) block.resize(held + pieceBytes_);
+            const ssize_t got = ::pread(fd_, block.data() + held, block.size() - held,
+                                        static_cast<off_t>(piece.Start + held));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw FileOpenError(path_, errno);
+            }
+            const size_t size = held + static_cast<size_t>(got);
+            const std::string_view bytes(block.data(), size);
+            if (got == 0) {
+                piece.End = piece.Start + size;
+                piece.Last = true;
+                utf8 = utf8 && IsValidUtf8(bytes);
+                found(piece);
+                return utf8;
+            }
+            const size_t cut = CompleteLines(bytes);
+            if (cut == 0) {
+                held = size;  // a line longer than the block: read on
+                continue;
+            }
+            const std::string_view lines = bytes.substr(0, cut);
+            utf8 = utf8 && IsValidUtf8(lines);
+            piece.End = piece.Start + cut;
+            found(piece);
+            piece.FirstLine += CountLineBreaks(lines);
+            piece.Start = piece.End;
+            held = size - cut;
+            std::memmove(block.data(), block.data() + cut, held);
+        }
+    }
+
+    std::string_view Read(const TPiece& piece, std::string& buffer) const override {
+        buffer.resize(piece.End - piece.Start);
+        size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
+                                        static_cast<off_t>(piece.Start + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw FileOpenError(path_, errno);
+            // The file got shorter since it was looked through.
+            if (got == 0) throw FileOpenError(path_, "It changed while it was read.");
+            done += static_cast<size_t>(got);
+        }
+        return buffer;
+    }
+
+private:
+    // The length of the complete lines at the start of `bytes`: up to the last line break, unless
+    // that is a CR at the very end, which an LF in the next block may join.
+    static size_t CompleteLines(std::string_view bytes) {
+        for (size_t at = bytes.size(); at-- > 0;) {
+            if (bytes[at] == '\n' || (bytes[at] == '\r' && at + 1 < bytes.size())) return at + 1;
+        }
+        return 0;
+    }
+
+    const int fd_;
+    const std::string& path_;
+    const size_t pieceBytes_;
 };
 
 struct TListedPiece {
+    TPiece Piece;
+    // The text: a view of it, or, where it had to be read, the buffer itself (a view of a string
+    // would not survive moving it).
+    std::string_view View;
+    bool InBuffer = false;
+    std::string Buffer;
     const TLister* Lister = nullptr;
     std::unique_ptr<TOutputBuffer> Output;
-    std::vector<TListedLine> Lines;
+    // The ranges after its lines are in its lister's tree.
+    std::vector<TListingWriter::TLineEnd> Lines;
 
     size_t StateAfter(size_t line) const { return Lister->Numbers.Of(Lines[line].StateAfter); }
+    std::string_view Text() const { return InBuffer ? std::string_view(Buffer) : View; }
+    TLineCursor Cursor() const { return TLineCursor(Text()); }
+    // A piece that is not the last ends after a line break: the empty line after it is the next
+    // piece's.
+    size_t End() const { return Piece.Last ? WholeText : Text().size(); }
+    void Read(const TPieceSource& source) {
+        View = source.Read(Piece, Buffer);
+        InBuffer = View.data() == Buffer.data();
+    }
 };
 
 class TPieceListing {
 public:
-    TPieceListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
-                  unsigned threads, std::vector<size_t> starts)
-        : text_(text), threads_(threads), starts_(std::move(starts)), firstLines_(starts_.size()),
-          pieces_(starts_.size()) {
-        for (size_t piece = 1; piece < starts_.size(); ++piece) {
-            firstLines_[piece] = firstLines_[piece - 1] +
-                                 CountLineBreaks(text_.substr(starts_[piece - 1], starts_[piece] - starts_[piece - 1]));
-        }
-        // Made here, not by the threads: the main thread reads every listed piece's states.
-        for (unsigned thread = 0; thread <= threads_; ++thread) {
-            listers_.push_back(std::make_unique<TLister>(makeHighlighter, options));
-        }
-    }
+    TPieceListing(const TListingOptions& options, const TPieceSource& source, const THighlighterMaker& makeHighlighter,
+                  unsigned threads)
+        : options_(options), source_(source), makeHighlighter_(makeHighlighter), threads_(threads), listers_(threads) {}
 
-    // Lists every piece and writes them, in order, to `out`.
-    void Run(TOutputBuffer& out) {
+    // Lists every piece that `findPieces` finds (with what it answers) and writes them, in order,
+    // to `out`; false, with nothing written, when `accept` refuses that answer.
+    template <typename TFind, typename TAccept>
+    bool Run(TFind&& findPieces, TAccept&& accept, TOutputBuffer& out) {
         std::vector<std::jthread> workers;
         for (unsigned thread = 0; thread < threads_; ++thread) {
-            workers.emplace_back([this, thread] { Work(*listers_[thread + 1]); });
+            workers.emplace_back([this, thread] { Work(listers_[thread]); });
         }
+        bool accepted = false;
         try {
-            WriteInOrder(out);
+            const auto answer = findPieces([this](const TPiece& piece) {
+                {
+                    std::lock_guard lock(mutex_);
+                    found_.push_back(piece);
+                }
+                workChanged_.notify_all();
+            });
+            {
+                std::lock_guard lock(mutex_);
+                allFound_ = true;
+            }
+            workChanged_.notify_all();
+            accepted = accept(answer);
+            if (accepted) WriteInOrder(out);
         } catch (...) {
             Fail(std::current_exception());
         }
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        writtenChanged_.notify_all();
+        Stop();
         workers.clear();
         if (failure_) std::rethrow_exception(failure_);
+        return accepted;
     }
 
 private:
     // The threads run ahead of the writing by this many pieces at most, so that memory stays bounded.
     size_t Window() const { return 8 * static_cast<size_t>(threads_); }
-    size_t End(size_t piece) const { return piece + 1 < starts_.size() ? starts_[piece + 1] : WholeText; }
-    // The lines of a piece. The text given to the cursor ends with the piece, so that it never
-    // searches further for line breaks; a piece that is not the last ends after one, so none of its
-    // lines passes for the text's last.
-    TLineCursor Lines(size_t piece) const { return TLineCursor(text_.substr(0, End(piece)), starts_[piece]); }
 
     void WriteInOrder(TOutputBuffer& out) {
-        TLister& own = *listers_[0];
+        std::unique_ptr<TLister> own;
         size_t stateBefore = RootNumber;
-        for (size_t piece = 0; piece < pieces_.size(); ++piece) {
+        for (size_t piece = 0; piece < found_.size(); ++piece) {
             TListedPiece listed;
             {
                 std::unique_lock lock(mutex_);
-                listedChanged_.wait(lock, [&] { return pieces_[piece].Output != nullptr || failure_; });
+                listedChanged_.wait(lock, [&] { return listed_.contains(piece) || failure_; });
                 if (failure_) return;
-                listed = std::move(pieces_[piece]);
+                listed = std::move(listed_.at(piece));
+                listed_.erase(piece);
                 written_ = piece + 1;
             }
-            writtenChanged_.notify_all();
+            workChanged_.notify_all();
             size_t outputFrom = 0;
             if (stateBefore != RootNumber) {
                 // The piece began inside a range: its lines again from there, up to the first that
                 // ends as listed.
-                own.Highlighter->SetLineState(own.Numbers.State(stateBefore));
-                TLineCursor lines = Lines(piece);
-                uint64_t index = firstLines_[piece];
+                if (!own) own = std::make_unique<TLister>(makeHighlighter_, options_);
+                own->Highlighter->SetLineState(own->Numbers.State(stateBefore));
+                TLineCursor lines = listed.Cursor();
+                uint64_t index = listed.Piece.FirstLine;
                 outputFrom = WholeText;
                 for (size_t line = 0; line < listed.Lines.size(); ++line) {
-                    stateBefore = own.Numbers.Of(own.ListLine(lines, index, out));
+                    stateBefore = own->ListLine(lines, index, out);
                     if (stateBefore == listed.StateAfter(line)) {
                         outputFrom = listed.Lines[line].OutputEnd;
                         break;
@@ -180,40 +313,58 @@ private:
         }
     }
 
-    void Work(TLister& lister) {
+    // `made` is the thread's own lister, made here so that the threads make theirs at once; it
+    // outlives the thread, since the main thread reads the states of the pieces it listed.
+    void Work(std::unique_ptr<TLister>& made) {
         try {
+            made = std::make_unique<TLister>(makeHighlighter_, options_);
+            TLister& lister = *made;
             for (;;) {
                 size_t piece = 0;
                 TListedPiece listed;
                 {
                     std::unique_lock lock(mutex_);
-                    writtenChanged_.wait(lock, [&] { return next_ < written_ + Window() || stopping_; });
-                    if (stopping_ || next_ >= pieces_.size()) return;
+                    workChanged_.wait(lock, [&] {
+                        return stopping_ || (next_ < found_.size() && next_ < written_ + Window()) ||
+                               (allFound_ && next_ >= found_.size());
+                    });
+                    if (stopping_ || next_ >= found_.size()) return;
                     piece = next_++;
+                    listed.Piece = found_[piece];
                     if (!spare_.empty()) {
-                        listed = std::move(spare_.back());
+                        TListedPiece& spare = spare_.back();
+                        listed.Buffer = std::move(spare.Buffer);
+                        listed.Output = std::move(spare.Output);
+                        listed.Lines = std::move(spare.Lines);
                         spare_.pop_back();
                     }
                 }
                 if (!listed.Output) listed.Output = std::make_unique<TOutputBuffer>();
                 listed.Lister = &lister;
+                listed.Read(source_);
                 lister.Highlighter->ResetLineState();
-                TLineCursor lines = Lines(piece);
-                uint64_t index = firstLines_[piece];
-                const size_t end = End(piece);
-                while (lines.Position() < end && !lines.AtEnd()) {
-                    const TLineState stateAfter = lister.ListLine(lines, index, *listed.Output);
-                    listed.Lines.push_back({stateAfter, listed.Output->Text().size()});
-                }
+                TLineCursor lines = listed.Cursor();
+                uint64_t index = listed.Piece.FirstLine;
+                lister.Writer->RecordLineEnds(&listed.Lines);
+                lister.Writer->WriteLines(lines, listed.End(), index, *listed.Output);
+                lister.Writer->RecordLineEnds(nullptr);
                 {
                     std::lock_guard lock(mutex_);
-                    pieces_[piece] = std::move(listed);
+                    listed_.emplace(piece, std::move(listed));
                 }
                 listedChanged_.notify_all();
             }
         } catch (...) {
             Fail(std::current_exception());
         }
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        workChanged_.notify_all();
     }
 
     void Fail(std::exception_ptr failure) {
@@ -223,22 +374,24 @@ private:
             stopping_ = true;
         }
         listedChanged_.notify_all();
-        writtenChanged_.notify_all();
+        workChanged_.notify_all();
     }
 
-    std::string_view text_;
+    const TListingOptions& options_;
+    const TPieceSource& source_;
+    const THighlighterMaker& makeHighlighter_;
     const unsigned threads_;
-    const std::vector<size_t> starts_;
-    std::vector<uint64_t> firstLines_;  // the index of each piece's first line
-    // The main thread's first, then one a thread.
-    std::vector<std::unique_ptr<TLister>> listers_;
+    std::vector<std::unique_ptr<TLister>> listers_;  // one a thread
 
     std::mutex mutex_;
+    // Told when a piece is found, when the writing moves on, and when it all stops.
+    std::condition_variable workChanged_;
     std::condition_variable listedChanged_;
-    std::condition_variable writtenChanged_;
-    std::vector<TListedPiece> pieces_;  // listed and not yet written
-    std::vector<TListedPiece> spare_;   // written, to be filled again
-    size_t next_ = 0;                   // the first piece no thread has taken
+    std::vector<TPiece> found_;
+    bool allFound_ = false;
+    std::unordered_map<size_t, TListedPiece> listed_;  // listed and not yet written
+    std::vector<TListedPiece> spare_;                  // written, their memory to be used again
+    size_t next_ = 0;                                  // the first piece no thread has taken
     size_t written_ = 0;
     bool stopping_ = false;
     std::exception_ptr failure_;
@@ -255,10 +408,24 @@ std::unique_ptr<TListingWriter> MakeListingWriter(TRuleHighlighter& highlighter,
     return MakeTokenListingWriter(highlighter);
 }
 
+namespace {
+
+// The page around the pieces: the same whichever highlighter writes it.
+template <typename TBody>
+void WriteAround(const TListingOptions& options, const THighlighterMaker& makeHighlighter, TOutputBuffer& out,
+                 TBody&& body) {
+    const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
+    const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
+    writer->WriteHead(out);
+    body();
+    writer->WriteTail(out);
+}
+
+} // namespace
+
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads, size_t pieceBytes) {
-    std::vector<size_t> starts = threads > 1 ? PieceStarts(text, std::max<size_t>(pieceBytes, 1)) : std::vector<size_t>{0};
-    if (starts.size() < 2) {
+    if (threads < 2 || text.size() <= pieceBytes) {
         const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
         const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
         writer->WriteHead(out);
@@ -269,14 +436,41 @@ void WriteListing(const TListingOptions& options, std::string_view text, const T
         writer->WriteTail(out);
         return;
     }
-    const auto pieceThreads = static_cast<unsigned>(std::min<size_t>(threads, starts.size()));
-    TPieceListing pieces(options, text, makeHighlighter, pieceThreads, std::move(starts));
-    // The page around an HTML listing is the same whichever highlighter writes it.
-    const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-    const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
-    writer->WriteHead(out);
-    pieces.Run(out);
-    writer->WriteTail(out);
+    TTextPieces pieces(text, std::max<size_t>(pieceBytes, 1), options.Utf8);
+    TPieceListing listing(options, pieces, makeHighlighter, threads);
+    WriteAround(options, makeHighlighter, out, [&] {
+        listing.Run([&](const auto& found) { return pieces.FindPieces(found); }, [](bool) { return true; }, out);
+    });
+}
+
+void WriteFileListing(TListingOptions options, const std::string& path, const THighlighterMaker& makeHighlighter,
+                      TOutputBuffer& out, unsigned threads, size_t pieceBytes) {
+    size_t size = 0;
+    const FileDescriptor fd(OpenRegularFileForReading(path, size));
+    TFilePieces pieces(fd.get(), path, std::max<size_t>(pieceBytes, 1));
+    // Most texts are UTF-8, so the threads start on that guess; if the file proves otherwise, its
+    // listing starts again before anything is written.
+    for (const bool utf8 : {true, false}) {
+        options.Utf8 = utf8;
+        TPieceListing listing(options, pieces, makeHighlighter, std::max(threads, 1u));
+        bool written = false;
+        const auto writeHead = [&] {
+            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
+            MakeListingWriter(*highlighter, options)->WriteHead(out);
+        };
+        written = listing.Run([&](const auto& found) { return pieces.FindPieces(found); },
+                              [&](bool isUtf8) {
+                                  if (isUtf8 != utf8) return false;
+                                  writeHead();
+                                  return true;
+                              },
+                              out);
+        if (written) {
+            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
+            MakeListingWriter(*highlighter, options)->WriteTail(out);
+            return;
+        }
+    }
 }
 
 } // namespace korvel

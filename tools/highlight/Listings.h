@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -33,13 +34,31 @@ struct TListingOptions {
 // other are the listing of them all.
 class TListingWriter {
 public:
+    // Where a line's listing ends in the output, and the range in force after the line.
+    struct TLineEnd {
+        TLineState StateAfter;
+        size_t OutputEnd;
+    };
+
     virtual ~TListingWriter() = default;
+    // With a list, every line listed adds its end to it (for output kept in memory); with nullptr,
+    // none does.
+    void RecordLineEnds(std::vector<TLineEnd>* lineEnds) { lineEnds_ = lineEnds; }
     // What comes before the first line and after the last: the page around an HTML listing.
     virtual void WriteHead(TOutputBuffer&) {}
     virtual void WriteTail(TOutputBuffer&) {}
     // Lists the lines `lines` gives while it stands before `end` (a line start, or npos for the
     // rest of the text). `index` is the number of the next line and moves on with it.
     virtual void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) = 0;
+
+protected:
+    // Each writer calls this after each line.
+    void LineListed(const TRuleHighlighter& highlighter, const TOutputBuffer& out) {
+        if (lineEnds_ != nullptr) lineEnds_->push_back({highlighter.LineState(), out.Text().size()});
+    }
+
+private:
+    std::vector<TLineEnd>* lineEnds_ = nullptr;
 };
 
 std::unique_ptr<TListingWriter> MakeTokenListingWriter(TRuleHighlighter& highlighter);
@@ -56,5 +75,11 @@ using THighlighterMaker = std::function<std::unique_ptr<TRuleHighlighter>()>;
 // same, byte for byte.
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 18);
+
+// Writes the listing of the regular file `path` in pieces on `threads` threads, as WriteListing
+// does, without reading it whole first: whether it is UTF-8 is found out on the way
+// (options.Utf8 is not used). Throws FileOpenError when it cannot be read.
+void WriteFileListing(TListingOptions options, const std::string& path, const THighlighterMaker& makeHighlighter,
+                      TOutputBuffer& out, unsigned threads, size_t pieceBytes = size_t{1} << 18);
 
 } // namespace korvel

@@ -97,6 +97,7 @@ public:
             out.Append(std::string_view(prefix, prefixLength));
             out.Append("end\t");
             rangeNames_.Append(out, highlighter_.CurrentRange());
+            LineListed(highlighter_, out);
             out.LineEnded();
         }
     }

@@ -1,5 +1,6 @@
 // korvel-highlight: colours assembly source by a rules file, for people who write rules files
 // and for printing coloured listings.
+#include "FileErrors.h"
 #include "FileIO.h"
 #include "IntegerParsing.h"
 #include "LargeBytes.h"
@@ -163,29 +164,8 @@ int Run(const TOptions& options) {
         return std::fflush(stdout) == 0 ? ExitOk : ExitInputError;
     }
 
-    // The input is held whole: a listing on several threads reads it at several places at once.
-    TLargeBytes input;
-    std::string title;
-    if (options.InputFile && *options.InputFile != "-") {
-        try {
-            input = ReadLargeFile(*options.InputFile);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "korvel-highlight: %s\n", error.what());
-            return ExitInputError;
-        }
-        title = *options.InputFile;
-    } else {
-        if (!input.AppendAll(STDIN_FILENO)) {
-            std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
-            return ExitInputError;
-        }
-        title = "standard input";
-    }
-
     TListingOptions listing;
     listing.Format = options.Format;
-    listing.Utf8 = DetectEncoding(input.View()) == TTextEncoding::Utf8;
-    listing.Title = title;
     const THighlighterMaker makeHighlighter = [&] {
         auto highlighter = std::make_unique<TRuleHighlighter>();
         if (rulesFile) highlighter->LoadFromBytes(rules);
@@ -194,8 +174,29 @@ int Run(const TOptions& options) {
     // A terminal shows each line as soon as it is done, so one thread lists it in order; anything
     // else gets the output in large blocks.
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    const unsigned threads = terminal ? 1 : options.Threads;
     TOutputBuffer out(STDOUT_FILENO, terminal);
-    WriteListing(listing, input.View(), makeHighlighter, out, terminal ? 1 : options.Threads);
+    const bool fromFile = options.InputFile && *options.InputFile != "-";
+    listing.Title = fromFile ? *options.InputFile : "standard input";
+    try {
+        if (fromFile && threads > 1) {
+            // The threads read their pieces of the file themselves.
+            WriteFileListing(listing, *options.InputFile, makeHighlighter, out, threads);
+        } else {
+            TLargeBytes input;
+            if (fromFile) {
+                input = ReadLargeFile(*options.InputFile);
+            } else if (!input.AppendAll(STDIN_FILENO)) {
+                std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
+                return ExitInputError;
+            }
+            listing.Utf8 = DetectEncoding(input.View()) == TTextEncoding::Utf8;
+            WriteListing(listing, input.View(), makeHighlighter, out, threads);
+        }
+    } catch (const FileOpenError& error) {
+        std::fprintf(stderr, "korvel-highlight: %s\n", error.what());
+        return ExitInputError;
+    }
     if (!out.Flush()) {
         std::fprintf(stderr, "korvel-highlight: Cannot write the output. %s\n", std::strerror(out.ErrorNumber()));
         return ExitInputError;
