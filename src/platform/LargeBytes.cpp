@@ -1,9 +1,5 @@
 #include "LargeBytes.h"
 
-#include "FileDescriptor.h"
-#include "FileErrors.h"
-#include "FileIO.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,20 +14,16 @@ namespace {
 
 // The size of a large page; memory aligned to it and asked for in whole ones can be backed by them.
 constexpr size_t LargePage = size_t{2} << 20;
-// Below this the saving is not worth a large page's worth of memory.
-constexpr size_t LargeEnough = size_t{4} << 20;
 
 } // namespace
 
-void TLargeBytes::TFree::operator()(char* bytes) const {
+void TLargeFree::operator()(char* bytes) const {
     std::free(bytes);
 }
 
-void TLargeBytes::Reserve(size_t capacity) {
-    if (capacity <= capacity_) return;
-    capacity = std::max(capacity, capacity_ * 2);
+TLargeMemory AllocateLarge(size_t& capacity) {
     char* bytes = nullptr;
-    if (capacity >= LargeEnough) {
+    if (capacity >= LargePage) {
         capacity = (capacity + LargePage - 1) / LargePage * LargePage;
         bytes = static_cast<char*>(std::aligned_alloc(LargePage, capacity));
 #if defined(MADV_HUGEPAGE)
@@ -39,11 +31,18 @@ void TLargeBytes::Reserve(size_t capacity) {
         if (bytes != nullptr) ::madvise(bytes, capacity, MADV_HUGEPAGE);
 #endif
     } else {
-        bytes = static_cast<char*>(std::malloc(capacity));
+        bytes = static_cast<char*>(std::malloc(std::max<size_t>(capacity, 1)));
     }
     if (bytes == nullptr) throw std::bad_alloc();
-    if (size_ > 0) std::memcpy(bytes, bytes_.get(), size_);
-    bytes_.reset(bytes);
+    return TLargeMemory(bytes);
+}
+
+void TLargeBytes::Reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    capacity = std::max(capacity, capacity_ * 2);
+    TLargeMemory bytes = AllocateLarge(capacity);
+    if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
     capacity_ = capacity;
 }
 
@@ -60,14 +59,6 @@ bool TLargeBytes::AppendAll(int fd, size_t expected) {
         if (got == 0) return true;
         size_ += static_cast<size_t>(got);
     }
-}
-
-TLargeBytes ReadLargeFile(const std::string& path) {
-    size_t size = 0;
-    FileDescriptor fd(OpenRegularFileForReading(path, size));
-    TLargeBytes bytes;
-    if (!bytes.AppendAll(fd.get(), size)) throw FileOpenError(path, errno);
-    return bytes;
 }
 
 } // namespace korvel

@@ -1,4 +1,4 @@
-// Bytes of a whole file or stream held in memory that the system may back with large pages.
+// Bytes of a whole stream held in memory that the system may back with large pages.
 // Reading tens of megabytes into ordinary memory costs a page fault every four kilobytes, which
 // on some machines takes longer than everything done with the bytes afterwards.
 #pragma once
@@ -9,6 +9,17 @@
 #include <string_view>
 
 namespace korvel {
+
+// Memory for large buffers. From a large page's size up, the size is rounded up to whole large
+// pages and the system is asked to back it with them: one fault for two megabytes instead of one
+// for every four kilobytes.
+struct TLargeFree {
+    void operator()(char* bytes) const;
+};
+using TLargeMemory = std::unique_ptr<char[], TLargeFree>;
+// At least `capacity` bytes, uninitialised; `capacity` becomes what was allocated. Throws
+// std::bad_alloc.
+TLargeMemory AllocateLarge(size_t& capacity);
 
 class TLargeBytes {
 public:
@@ -22,17 +33,11 @@ public:
     bool AppendAll(int fd, size_t expected = 0);
 
 private:
-    struct TFree {
-        void operator()(char* bytes) const;
-    };
     void Reserve(size_t capacity);
 
-    std::unique_ptr<char[], TFree> bytes_;
+    TLargeMemory bytes_;
     size_t size_ = 0;
     size_t capacity_ = 0;
 };
-
-// The file's bytes, exactly, as ReadFileBytes gives them and with its errors.
-TLargeBytes ReadLargeFile(const std::string& path);
 
 } // namespace korvel

@@ -448,11 +448,29 @@ void WriteFileListing(TListingOptions options, const std::string& path, const TH
     size_t size = 0;
     const FileDescriptor fd(OpenRegularFileForReading(path, size));
     TFilePieces pieces(fd.get(), path, std::max<size_t>(pieceBytes, 1));
+    if (threads < 2) {
+        // Looked through first, then listed a piece at a time, in one buffer.
+        std::vector<TPiece> found;
+        options.Utf8 = pieces.FindPieces([&](const TPiece& piece) { found.push_back(piece); });
+        WriteAround(options, makeHighlighter, out, [&] {
+            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
+            const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
+            highlighter->ResetLineState();
+            std::string buffer;
+            for (const TPiece& piece : found) {
+                const std::string_view text = pieces.Read(piece, buffer);
+                TLineCursor lines(text);
+                uint64_t index = piece.FirstLine;
+                writer->WriteLines(lines, piece.Last ? WholeText : text.size(), index, out);
+            }
+        });
+        return;
+    }
     // Most texts are UTF-8, so the threads start on that guess; if the file proves otherwise, its
     // listing starts again before anything is written.
     for (const bool utf8 : {true, false}) {
         options.Utf8 = utf8;
-        TPieceListing listing(options, pieces, makeHighlighter, std::max(threads, 1u));
+        TPieceListing listing(options, pieces, makeHighlighter, threads);
         bool written = false;
         const auto writeHead = [&] {
             const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();

@@ -76,9 +76,10 @@ using THighlighterMaker = std::function<std::unique_ptr<TRuleHighlighter>()>;
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 18);
 
-// Writes the listing of the regular file `path` in pieces on `threads` threads, as WriteListing
-// does, without reading it whole first: whether it is UTF-8 is found out on the way
-// (options.Utf8 is not used). Throws FileOpenError when it cannot be read.
+// Writes the listing of the regular file `path` as WriteListing does, without reading it whole:
+// whether it is UTF-8 is found out on the way (options.Utf8 is not used). On one thread the file
+// is looked through first and then listed a piece at a time. Throws FileOpenError when it cannot
+// be read.
 void WriteFileListing(TListingOptions options, const std::string& path, const THighlighterMaker& makeHighlighter,
                       TOutputBuffer& out, unsigned threads, size_t pieceBytes = size_t{1} << 18);
 

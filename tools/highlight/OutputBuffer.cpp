@@ -21,10 +21,10 @@ void TOutputBuffer::MakeRoom(size_t count) {
         used = 0;
         if (count <= capacity_) return;
     }
-    // Room for a whole drain's worth and for the largest piece asked for at once; in memory,
-    // for twice what is kept.
-    const size_t capacity = std::max(DrainSize + std::max(count, size_t{1} << 16), 2 * (used + count));
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    // Room for a whole drain's worth and for the largest piece asked for at once, at least a
+    // large page; in memory, for twice what is kept.
+    size_t capacity = std::max({2 * DrainSize, DrainSize + count, 2 * (used + count)});
+    TLargeMemory bytes = AllocateLarge(capacity);
     if (used > 0) std::memcpy(bytes.get(), bytes_.get(), used);
     bytes_ = std::move(bytes);
     capacity_ = capacity;

@@ -3,6 +3,8 @@
 // bookkeeping. A terminal gets each line as soon as it is complete.
 #pragma once
 
+#include "LargeBytes.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +84,7 @@ private:
     bool passEachLine_;
     int errorNumber_ = 0;
     size_t capacity_ = 0;
-    std::unique_ptr<char[]> bytes_;
+    TLargeMemory bytes_;
     char* cursor_ = nullptr;
     char* drainMark_ = nullptr;
     char* end_ = nullptr;

@@ -179,14 +179,12 @@ int Run(const TOptions& options) {
     const bool fromFile = options.InputFile && *options.InputFile != "-";
     listing.Title = fromFile ? *options.InputFile : "standard input";
     try {
-        if (fromFile && threads > 1) {
-            // The threads read their pieces of the file themselves.
+        if (fromFile) {
             WriteFileListing(listing, *options.InputFile, makeHighlighter, out, threads);
         } else {
+            // Standard input can be read only once, so it is held whole.
             TLargeBytes input;
-            if (fromFile) {
-                input = ReadLargeFile(*options.InputFile);
-            } else if (!input.AppendAll(STDIN_FILENO)) {
+            if (!input.AppendAll(STDIN_FILENO)) {
                 std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
                 return ExitInputError;
             }
