@@ -66,6 +66,14 @@ struct TLister {
         return Numbers.Of(Highlighter->LineState());
     }
 
+    // Lists the lines of `text`, which go on from where the highlighter stands: all of them when
+    // `last` is set, else those before the line break that ends it.
+    void ListText(std::string_view text, bool last, uint64_t firstLine, TOutputBuffer& out) {
+        TLineCursor lines(text);
+        uint64_t index = firstLine;
+        Writer->WriteLines(lines, last ? WholeText : text.size(), index, out);
+    }
+
     std::unique_ptr<TRuleHighlighter> Highlighter;
     std::unique_ptr<TListingWriter> Writer;
     TRangeNumbers Numbers;
@@ -408,39 +416,19 @@ std::unique_ptr<TListingWriter> MakeListingWriter(TRuleHighlighter& highlighter,
     return MakeTokenListingWriter(highlighter);
 }
 
-namespace {
-
-// The page around the pieces: the same whichever highlighter writes it.
-template <typename TBody>
-void WriteAround(const TListingOptions& options, const THighlighterMaker& makeHighlighter, TOutputBuffer& out,
-                 TBody&& body) {
-    const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-    const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
-    writer->WriteHead(out);
-    body();
-    writer->WriteTail(out);
-}
-
-} // namespace
-
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads, size_t pieceBytes) {
+    // The page around the lines is the same whichever highlighter writes it.
+    TLister page(makeHighlighter, options);
+    page.Writer->WriteHead(out);
     if (threads < 2 || text.size() <= pieceBytes) {
-        const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-        const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
-        writer->WriteHead(out);
-        highlighter->ResetLineState();
-        TLineCursor lines(text);
-        uint64_t index = 0;
-        writer->WriteLines(lines, WholeText, index, out);
-        writer->WriteTail(out);
-        return;
-    }
-    TTextPieces pieces(text, std::max<size_t>(pieceBytes, 1), options.Utf8);
-    TPieceListing listing(options, pieces, makeHighlighter, threads);
-    WriteAround(options, makeHighlighter, out, [&] {
+        page.ListText(text, true, 0, out);
+    } else {
+        TTextPieces pieces(text, std::max<size_t>(pieceBytes, 1), options.Utf8);
+        TPieceListing listing(options, pieces, makeHighlighter, threads);
         listing.Run([&](const auto& found) { return pieces.FindPieces(found); }, [](bool) { return true; }, out);
-    });
+    }
+    page.Writer->WriteTail(out);
 }
 
 void WriteFileListing(TListingOptions options, const std::string& path, const THighlighterMaker& makeHighlighter,
@@ -452,18 +440,11 @@ void WriteFileListing(TListingOptions options, const std::string& path, const TH
         // Looked through first, then listed a piece at a time, in one buffer.
         std::vector<TPiece> found;
         options.Utf8 = pieces.FindPieces([&](const TPiece& piece) { found.push_back(piece); });
-        WriteAround(options, makeHighlighter, out, [&] {
-            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-            const std::unique_ptr<TListingWriter> writer = MakeListingWriter(*highlighter, options);
-            highlighter->ResetLineState();
-            std::string buffer;
-            for (const TPiece& piece : found) {
-                const std::string_view text = pieces.Read(piece, buffer);
-                TLineCursor lines(text);
-                uint64_t index = piece.FirstLine;
-                writer->WriteLines(lines, piece.Last ? WholeText : text.size(), index, out);
-            }
-        });
+        TLister lister(makeHighlighter, options);
+        lister.Writer->WriteHead(out);
+        std::string buffer;
+        for (const TPiece& piece : found) lister.ListText(pieces.Read(piece, buffer), piece.Last, piece.FirstLine, out);
+        lister.Writer->WriteTail(out);
         return;
     }
     // Most texts are UTF-8, so the threads start on that guess; if the file proves otherwise, its
@@ -471,21 +452,17 @@ void WriteFileListing(TListingOptions options, const std::string& path, const TH
     for (const bool utf8 : {true, false}) {
         options.Utf8 = utf8;
         TPieceListing listing(options, pieces, makeHighlighter, threads);
-        bool written = false;
-        const auto writeHead = [&] {
-            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-            MakeListingWriter(*highlighter, options)->WriteHead(out);
-        };
-        written = listing.Run([&](const auto& found) { return pieces.FindPieces(found); },
-                              [&](bool isUtf8) {
-                                  if (isUtf8 != utf8) return false;
-                                  writeHead();
-                                  return true;
-                              },
-                              out);
+        std::unique_ptr<TLister> page;
+        const bool written = listing.Run([&](const auto& found) { return pieces.FindPieces(found); },
+                                         [&](bool isUtf8) {
+                                             if (isUtf8 != utf8) return false;
+                                             page = std::make_unique<TLister>(makeHighlighter, options);
+                                             page->Writer->WriteHead(out);
+                                             return true;
+                                         },
+                                         out);
         if (written) {
-            const std::unique_ptr<TRuleHighlighter> highlighter = makeHighlighter();
-            MakeListingWriter(*highlighter, options)->WriteTail(out);
+            page->Writer->WriteTail(out);
             return;
         }
     }

@@ -21,9 +21,11 @@ void TOutputBuffer::MakeRoom(size_t count) {
         used = 0;
         if (count <= capacity_) return;
     }
-    // Room for a whole drain's worth and for the largest piece asked for at once, at least a
-    // large page; in memory, for twice what is kept.
-    size_t capacity = std::max({2 * DrainSize, DrainSize + count, 2 * (used + count)});
+    // For a file, room for a whole drain's worth and for the largest piece asked for at once: a
+    // large page. In memory, twice what is kept, from a size that a listed piece often fits in:
+    // the pieces of a listing are many, and memory touched for the first time costs.
+    size_t capacity = fd_ >= 0 ? std::max(2 * DrainSize, DrainSize + count)
+                               : std::max(size_t{1} << 16, 2 * (used + count));
     TLargeMemory bytes = AllocateLarge(capacity);
     if (used > 0) std::memcpy(bytes.get(), bytes_.get(), used);
     bytes_ = std::move(bytes);
