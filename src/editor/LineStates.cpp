@@ -60,7 +60,7 @@ int32_t TLineStates::BeginLineAround(int line, int firstByte, int endByte) {
     return length;
 }
 
-TLineState TLineStates::ScanLine(int line, int byte) {
+TLineState TLineStates::ScanLine(int line, TLineEdit edit) {
     const std::string_view text = lines_[line];
     ++linesScanned_;
     if (text.size() < static_cast<size_t>(LongLineBytes)) {
@@ -69,28 +69,68 @@ TLineState TLineStates::ScanLine(int line, int byte) {
         highlighter_->ScanToLineEnd();
         return highlighter_->LineState();
     }
+    using TResumePoint = TCustomHighlighter::TResumePoint;
+    const auto length = static_cast<int32_t>(text.size());
     const TLineState start = highlighter_->LineState();
     TLongLine& longLine = longLines_[line];
     // The points before the change stay; a scan from the last of them adds the rest again.
-    std::vector<TCustomHighlighter::TResumePoint>& points = longLine.Points;
-    highlighter_->RecordResumePoints(&points, ResumeSpacing);
-    bool resumed = false;
-    if (byte > 0 && longLine.StartState == start) {
-        const auto after = std::find_if(points.begin(), points.end(), [byte](const auto& point) { return point.Byte >= byte; });
-        if (after != points.begin()) {
-            const TCustomHighlighter::TResumePoint from = *(after - 1);
-            points.erase(after, points.end());
-            resumed = highlighter_->StartLinePart(text, line, start, from, static_cast<int32_t>(text.size()));
+    std::vector<TResumePoint>& points = longLine.Points;
+    TResumePoint from{0, start};
+    // The points after the change, where their bytes are now; the line ended in `oldEnd`.
+    std::vector<TResumePoint> unchanged;
+    const TLineState oldEnd = lines_.State(line);
+    if (longLine.StartState == start) {
+        const auto after = std::find_if(points.begin(), points.end(), [&](const auto& point) { return point.Byte >= edit.Byte; });
+        if (edit.Removed >= 0 && oldEnd != InsertedLineMarker()) {
+            for (auto point = after; point != points.end(); ++point) {
+                if (point->Byte >= edit.Byte + edit.Removed) {
+                    unchanged.push_back({point->Byte - edit.Removed + edit.Inserted, point->State});
+                }
+            }
         }
+        if (after != points.begin()) from = *(after - 1);
+        points.erase(after, points.end());
+    } else {
+        points.clear();
     }
-    if (!resumed) {
+    longLine.StartState = start;
+    highlighter_->RecordResumePoints(&points, ResumeSpacing);
+
+    // A scan that comes to a token start where one was before, in the same state, reads the rest
+    // of the line as before: equal states and equal text give equal tokens. The scan reads first
+    // only a little past the first such place, so that a key costs the same however long the
+    // line; a stop before that part's end depends on no byte after it. Only when it meets none
+    // there does it read on to the line's end.
+    enum class TScan { NotBegun, Met, Ended, Open };
+    const auto scan = [&](int32_t readEnd) {
+        if (!highlighter_->StartLinePart(text, line, start, from, readEnd)) return TScan::NotBegun;
+        for (size_t index = 0; index < unchanged.size() && unchanged[index].Byte < readEnd; ++index) {
+            int32_t at = 0;
+            if (!highlighter_->ScanToTokenStartFrom(unchanged[index].Byte, at)) return TScan::Ended;
+            if (at == unchanged[index].Byte && highlighter_->LineState() == unchanged[index].State) {
+                points.insert(points.end(), unchanged.begin() + static_cast<std::ptrdiff_t>(index), unchanged.end());
+                return TScan::Met;
+            }
+        }
+        return TScan::Open;
+    };
+    TScan result = TScan::NotBegun;
+    const int32_t nearEnd = unchanged.empty() ? length : unchanged.front().Byte + 2 * ResumeSpacing;
+    if (nearEnd < length) {
+        const size_t kept = points.size();
+        result = scan(nearEnd);
+        if (result != TScan::Met) points.resize(kept);
+    }
+    if (result != TScan::Met) result = scan(length);
+    if (result == TScan::NotBegun) {
         points.clear();
         highlighter_->StartLine(text, line);
     }
-    longLine.StartState = start;
-    highlighter_->ScanToLineEnd();
+    if (result == TScan::NotBegun || result == TScan::Open) highlighter_->ScanToLineEnd();
     highlighter_->RecordResumePoints(nullptr, 0);
-    return highlighter_->LineState();
+    if (result != TScan::Met) return highlighter_->LineState();
+    highlighter_->SetLineState(oldEnd);
+    return oldEnd;
 }
 
 void TLineStates::FullRescan() {
@@ -101,12 +141,12 @@ void TLineStates::FullRescan() {
     if (logging_) scanRuns_.push_back({0, lines_.Count() - 1});
 }
 
-int TLineStates::RescanFrom(int line, int byte) {
+int TLineStates::RescanFrom(int line, TLineEdit edit) {
     if (line >= lines_.Count()) return -1;
     RestoreStateBefore(line);
     const int first = line;
     for (;;) {
-        const TLineState state = ScanLine(line, line == first ? byte : 0);
+        const TLineState state = ScanLine(line, line == first ? edit : TLineEdit{});
         if (state == lines_.State(line)) break;
         lines_.SetState(line, state);
         if (line == lines_.Count() - 1) break;
@@ -129,7 +169,16 @@ void TLineStates::LineChangedFrom(int line, int byte) {
         Invalidate(line, line);
         return;
     }
-    const int stop = RescanFrom(line, byte);
+    const int stop = RescanFrom(line, {byte});
+    Invalidate(line, stop < line ? line : stop);
+}
+
+void TLineStates::LineBytesReplaced(int line, int byte, int removed, int inserted) {
+    if (highlighter_ == nullptr) {
+        Invalidate(line, line);
+        return;
+    }
+    const int stop = RescanFrom(line, {byte, removed, inserted});
     Invalidate(line, stop < line ? line : stop);
 }
 

@@ -17,6 +17,14 @@
 
 namespace korvel {
 
+// What changed in a line: its bytes before Byte are as they were; with Removed known (not
+// negative), Removed bytes there became Inserted bytes and the rest came after them.
+struct TLineEdit {
+    int Byte = 0;
+    int Removed = -1;
+    int Inserted = 0;
+};
+
 class TLineStates final : public ITextLinesListener, public IHighlighterSubscriber {
 public:
     explicit TLineStates(TTextLines& lines);
@@ -60,18 +68,20 @@ public:
 
     void LineChanged(int line) override;
     void LineChangedFrom(int line, int byte) override;
+    void LineBytesReplaced(int line, int byte, int removed, int inserted) override;
     void LinesInserted(int line, int count) override;
     void LinesDeleted(int line, int count) override;
     void LinesReset() override;
     void HighlighterAttributesChanged(TCustomHighlighter& sender) override;
 
 private:
-    // Rescans from `line` (its bytes before `byte` unchanged) and gives the line where it
-    // stopped, or -1 when `line` is past the end.
-    int RescanFrom(int line, int byte = 0);
-    // Scans a line from the state before it; a long line from its resume point before `byte`
-    // when it has one, recording its resume points.
-    TLineState ScanLine(int line, int byte = 0);
+    // Rescans from `line` (changed by `edit`) and gives the line where it stopped, or -1 when
+    // `line` is past the end.
+    int RescanFrom(int line, TLineEdit edit = {});
+    // Scans a line from the state before it; a long line from its resume point before the edit
+    // when it has one, recording its resume points, and only until it reads as it did before the
+    // edit when it comes to read so.
+    TLineState ScanLine(int line, TLineEdit edit = {});
     struct TLongLine {
         TLineState StartState;  // the state the line was scanned from
         std::vector<TCustomHighlighter::TResumePoint> Points;

@@ -134,7 +134,8 @@ TTextPos TTextLines::Insert(TTextPos at, const TTextFragment& fragment) {
 
     if (fragment.LineCount() == 1) {
         store_.ReplaceBytes(at.Line, at.Byte, 0, fragment.Lines[0]);
-        Notify([&](ITextLinesListener& l) { l.LineChangedFrom(at.Line, at.Byte); });
+        const auto inserted = static_cast<int>(fragment.Lines[0].size());
+        Notify([&](ITextLinesListener& l) { l.LineBytesReplaced(at.Line, at.Byte, 0, inserted); });
         return end;
     }
     const std::string tail(line.substr(static_cast<size_t>(at.Byte)));
@@ -181,7 +182,7 @@ TTextFragment TTextLines::Delete(TTextPos from, TTextPos to) {
     if (from == to) return removed;
     if (from.Line == to.Line) {
         store_.ReplaceBytes(from.Line, from.Byte, to.Byte - from.Byte, {});
-        Notify([&](ITextLinesListener& l) { l.LineChangedFrom(from.Line, from.Byte); });
+        Notify([&](ITextLinesListener& l) { l.LineBytesReplaced(from.Line, from.Byte, to.Byte - from.Byte, 0); });
         return removed;
     }
     std::string joined(Line(from.Line).substr(0, static_cast<size_t>(from.Byte)));

@@ -22,6 +22,9 @@ public:
     // As LineChanged, from an edit that knows where: the line's bytes before `byte` are as they
     // were. Listeners that keep something along a line (long lines) keep that part.
     virtual void LineChangedFrom(int line, int /*byte*/) { LineChanged(line); }
+    // As LineChangedFrom, from an edit inside one line that replaced `removed` bytes at `byte` by
+    // `inserted` bytes: the bytes after them are those that came after the removed ones.
+    virtual void LineBytesReplaced(int line, int byte, int /*removed*/, int /*inserted*/) { LineChangedFrom(line, byte); }
     virtual void LinesInserted(int line, int count) = 0;
     virtual void LinesDeleted(int line, int count) = 0;
     // All text was replaced (load, clear).

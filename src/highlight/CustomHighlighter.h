@@ -89,6 +89,15 @@ public:
                                TResumePoint /*from*/, int32_t /*readEnd*/) {
         return false;
     }
+    // Scans on as ScanToLineEnd does, recording resume points alike, but stops at the first token
+    // start at or after byte `byte` of the line, when one comes before the line's end: answers
+    // true and that token start in `tokenStart`, with LineState() the state in force there, and
+    // scanning can go on from there. Otherwise ends the line and answers false. A highlighter
+    // that cannot stop there always ends the line.
+    virtual bool ScanToTokenStartFrom(int32_t /*byte*/, int32_t& /*tokenStart*/) {
+        ScanToLineEnd();
+        return false;
+    }
 
     // While false, editors paint text without asking the highlighter.
     bool Enabled = true;

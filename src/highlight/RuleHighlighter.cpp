@@ -320,8 +320,8 @@ int32_t NextIrregularTokenStart(const uint8_t* line, const TRuleRange& range, in
 
 } // namespace
 
-void TRuleHighlighter::ScanToLineEnd() {
-    if (eolReached_) return;
+bool TRuleHighlighter::ScanOn(int64_t stopByte) {
+    if (eolReached_) return false;
     const uint8_t* line = convertedLine_.data();
     TRuleRange* range = currentRange_;
     int32_t scanPos = scanPos_;
@@ -330,16 +330,40 @@ void TRuleHighlighter::ScanToLineEnd() {
         // An empty line's single token is a delimiter's, which closes a range that closes at one.
         if (line[0] == 0 && range->CloseOnTerm) range = range->Parent();
     }
+    // Where to stop, in the part's positions; past its end when not in it.
+    const int64_t stop = std::max<int64_t>(stopByte - partStart_, 0);
+    // Stops at the first token start at or after `stop` in a stretch that begins with a token at
+    // `begin` and runs to `end`, where the range stays and every token is a delimiter or a run up
+    // to one; false when there is none.
+    const auto stopInStretch = [&](int32_t begin, int32_t end) {
+        if (stop >= end) return false;
+        const TDelimiterTable& delimiters = range->DelimiterTable();
+        int64_t pos = std::max<int64_t>(stop, begin);
+        while (pos > begin && pos < end && !delimiters[line[pos]] && !delimiters[line[pos - 1]]) ++pos;
+        if (pos >= end || line[pos] == 0) return false;
+        if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, begin, static_cast<int32_t>(pos));
+        scanPos = static_cast<int32_t>(pos);
+        return true;
+    };
     // scanPos begins a token. Between two tokens that need the matchers, every token is either a
     // lone delimiter or a run up to the first delimiter, and none changes the range: so a token
     // begins exactly at each delimiter and right after each delimiter, and only those of them
     // whose character is irregular need to be read.
+    bool stopped = false;
     while (line[scanPos] != 0) {
+        if (scanPos >= stop) {
+            stopped = true;
+            break;
+        }
         if (resumePoints_ != nullptr && partStart_ + scanPos >= nextResumeByte_) AddResumePoint(scanPos, range);
         if (range->OnlyLineEndIsIrregular()) {
             // The text ends at its first NUL, which the buffer's own NUL after it bounds.
             const auto* nul = static_cast<const uint8_t*>(std::memchr(line + scanPos, 0, lineText_.size() - static_cast<size_t>(scanPos) + 1));
             const auto end = static_cast<int32_t>(nul - line);
+            if (stopInStretch(scanPos, end)) {
+                stopped = true;
+                break;
+            }
             if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, scanPos, end);
             scanPos = end;
             break;
@@ -348,11 +372,21 @@ void TRuleHighlighter::ScanToLineEnd() {
             ScanToken(line, range, scanPos);
         } else {
             const int32_t next = NextIrregularTokenStart(line, *range, scanPos);
+            if (stopInStretch(scanPos, next)) {
+                stopped = true;
+                break;
+            }
             if (resumePoints_ != nullptr) AddResumePointsInStretch(line, range, scanPos, next);
             scanPos = next;
         }
     }
+    if (stopped) {
+        scanPos_ = scanPos;
+        currentRange_ = range;
+        return true;
+    }
     FinishLine(range, scanPos);
+    return false;
 }
 
 } // namespace korvel

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,7 +62,12 @@ public:
 
     void StartLine(std::string_view line, int32_t lineIndex) override;
     // Follows only the ranges: tokens that can neither open nor close one are skipped over.
-    void ScanToLineEnd() override;
+    void ScanToLineEnd() override { ScanOn(std::numeric_limits<int64_t>::max()); }
+    bool ScanToTokenStartFrom(int32_t byte, int32_t& tokenStart) override {
+        if (!ScanOn(byte)) return false;
+        tokenStart = partStart_ + scanPos_;
+        return true;
+    }
     void RecordResumePoints(std::vector<TResumePoint>* points, int32_t spacing) override {
         resumePoints_ = points;
         if (points != nullptr) resumeSpacing_ = std::max(1, spacing);
@@ -161,6 +167,9 @@ private:
     }
     void ReadFirstToken();
     void NextTokenUnbatched();
+    // ScanToLineEnd, stopping at the first token start at or after `stopByte` of the line: true
+    // when it stopped there, before the line's end.
+    bool ScanOn(int64_t stopByte);
     // Scans tokens from scanPos_ in currentRange_ into the batch, until `limit` are read or a
     // token ends the line, and makes the first of them current.
     void ScanBatch(uint32_t limit);

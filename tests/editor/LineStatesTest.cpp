@@ -11,11 +11,6 @@
 
 namespace korvel {
 
-// Points print as their byte and state, without the padding between.
-static void PrintTo(const TCustomHighlighter::TResumePoint& point, std::ostream* out) {
-    *out << point.Byte << "@" << point.State;
-}
-
 namespace {
 
 using test::TFakeHighlighter;
@@ -165,6 +160,56 @@ public:
     std::vector<int32_t> PartStarts;
 };
 
+// A line's tokens from where its scan was begun, as (start, length, attributes) and the state each
+// begins in; answers the state after the line.
+struct TToken {
+    int32_t Start;
+    size_t Length;
+    const THighlighterAttributes* Attributes;
+    TLineState Before;
+    bool operator==(const TToken&) const = default;
+};
+TLineState ReadTokens(TCustomHighlighter& highlighter, TLineState before, std::vector<TToken>& tokens) {
+    while (!highlighter.IsLineEnd()) {
+        tokens.push_back({highlighter.TokenStart(), highlighter.TokenText().size(), highlighter.TokenAttributes(), before});
+        before = highlighter.LineState();
+        highlighter.NextToken();
+    }
+    return highlighter.LineState();
+}
+
+// What edits must leave: every resume point is one (a token of the whole line begins there in its
+// state, and a scan from it reads the rest of the line as the whole line's scan does), and the
+// states are those of a full rescan.
+void ExpectPointsAndStatesOfAFullRescan(TRuleHighlighter& highlighter, TTextLines& lines, TLineStates& states,
+                                        const std::string& after) {
+    for (int line = 0; line < lines.Count(); ++line) {
+        const auto* points = states.ResumePointsOf(line);
+        if (points == nullptr) continue;
+        const TLineState start = line == 0 ? static_cast<TLineState>(&highlighter.RootRange()) : lines.State(line - 1);
+        highlighter.SetLineState(start);
+        highlighter.StartLine(lines[line], line);
+        std::vector<TToken> whole;
+        const TLineState end = ReadTokens(highlighter, start, whole);
+        for (size_t index = 0; index < points->size(); ++index) {
+            const TCustomHighlighter::TResumePoint point = (*points)[index];
+            ASSERT_TRUE(index == 0 || (*points)[index - 1].Byte < point.Byte) << after;
+            const auto at = std::find_if(whole.begin(), whole.end(), [&](const TToken& token) { return token.Start == point.Byte; });
+            ASSERT_TRUE(at != whole.end() && at->Before == point.State) << after << ", point " << point.Byte;
+            ASSERT_TRUE(highlighter.StartLinePart(lines[line], line, start, point, static_cast<int32_t>(lines[line].size())));
+            std::vector<TToken> part;
+            const TLineState partEnd = ReadTokens(highlighter, point.State, part);
+            ASSERT_TRUE(part.size() == static_cast<size_t>(whole.end() - at) && std::equal(part.begin(), part.end(), at))
+                << after << ", point " << point.Byte;
+            ASSERT_EQ(partEnd, end) << after;
+        }
+    }
+    std::vector<TLineState> incremental;
+    for (int line = 0; line < lines.Count(); ++line) incremental.push_back(lines.State(line));
+    states.FullRescan();
+    for (int line = 0; line < lines.Count(); ++line) ASSERT_EQ(incremental[static_cast<size_t>(line)], lines.State(line)) << after << ", line " << line;
+}
+
 // Long lines keep their resume points: an edit rescans a long line from the point before it,
 // and whatever the edits, states and points are those of a full rescan.
 TEST(LongLineStates, AnEditRescansFromTheResumePointBeforeItAndEndsAsAFullRescan) {
@@ -181,14 +226,6 @@ TEST(LongLineStates, AnEditRescansFromTheResumePointBeforeItAndEndsAsAFullRescan
     while (longLine.size() < 3 * LongLineBytes) longLine += "mov ax, 'a b' ; c\tmov";
     lines.LoadFromBytes("short\n" + longLine + "\nmov\n" + longLine + "\n'");
 
-    const auto snapshot = [&] {
-        std::vector<std::pair<TLineState, std::vector<TCustomHighlighter::TResumePoint>>> result;
-        for (int line = 0; line < lines.Count(); ++line) {
-            const auto* points = states.ResumePointsOf(line);
-            result.emplace_back(lines.State(line), points != nullptr ? *points : std::vector<TCustomHighlighter::TResumePoint>{});
-        }
-        return result;
-    };
     ASSERT_NE(states.ResumePointsOf(1), nullptr);
     EXPECT_EQ(states.ResumePointsOf(0), nullptr);
 
@@ -211,11 +248,51 @@ TEST(LongLineStates, AnEditRescansFromTheResumePointBeforeItAndEndsAsAFullRescan
             lines.Insert(from, TTextFragment::FromText(pieces[random() % std::size(pieces)], TLineBreak::Lf));
         }
         if (edit % 20 != 19) continue;
-        const auto incremental = snapshot();
-        states.FullRescan();
-        ASSERT_EQ(incremental, snapshot()) << "after edit " << edit;
+        ExpectPointsAndStatesOfAFullRescan(highlighter, lines, states, "after edit " + std::to_string(edit));
     }
     EXPECT_GT(highlighter.PartStarts.size(), 10u);
+}
+
+// A key in a long line rescans only until the scan reads as before: a token start where one was,
+// in the same state. An edit that changes the state of everything after it (a quote among
+// strings) must not stop there, nor may the points of the bytes it removed count.
+TEST(LongLineStates, AnEditStopsRescanningWhereTheLineReadsAsBeforeAndOnlyThere) {
+    TResumingHighlighter highlighter;
+    highlighter.LoadFromBytes("<UniHighlighter><Range><KW><W>mov</W></KW>\r\n"
+                              "<Range Name=\"String\"><OpenSymbol>'</OpenSymbol><CloseSymbol>'</CloseSymbol></Range>\r\n"
+                              "</Range></UniHighlighter>");
+    TTextLines lines;
+    TLineStates states(lines);
+    states.SetHighlighter(&highlighter);
+    std::string longLine;
+    while (longLine.size() < 3 * LongLineBytes) longLine += "mov 'a' ";
+    lines.LoadFromBytes("mov\n" + longLine + "\nmov 'b'");
+    const int length = static_cast<int>(longLine.size());
+    const auto pointAfter = [&](int byte) {
+        for (const TCustomHighlighter::TResumePoint& point : *states.ResumePointsOf(1)) {
+            if (point.Byte > byte) return point.Byte;
+        }
+        return -1;
+    };
+
+    // A word: the rest of the line reads as before from the first point after it.
+    highlighter.PartStarts.clear();
+    lines.Insert({1, 8}, TTextFragment::SingleLine("mov "));
+    EXPECT_EQ(highlighter.PartStarts, (std::vector<int32_t>{0})) << "one short part, from the line's start";
+    ExpectPointsAndStatesOfAFullRescan(highlighter, lines, states, "a word");
+
+    // A quote: every string after it now begins where one ended, so the line ends in a string.
+    lines.Insert({1, 4}, TTextFragment::SingleLine("'"));
+    ExpectPointsAndStatesOfAFullRescan(highlighter, lines, states, "a quote");
+    // The bytes from a resume point to the next quote, which set the strings right again.
+    const int point = pointAfter(length / 2);
+    ASSERT_GT(point, 0);
+    const int quote = static_cast<int>(lines[1].find('\'', static_cast<size_t>(point)));
+    lines.Delete({1, point - 1}, {1, quote + 1});
+    ExpectPointsAndStatesOfAFullRescan(highlighter, lines, states, "bytes from a point to a quote");
+    // The same in the middle of a string.
+    lines.Insert({1, pointAfter(length / 3) + 1}, TTextFragment::SingleLine("x'y"));
+    ExpectPointsAndStatesOfAFullRescan(highlighter, lines, states, "a quote inside a string");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvel::test {
 namespace {
 
@@ -111,6 +113,53 @@ TEST_P(ResumePoints, APartFromAnyPointScansAsTheWholeLine) {
                 EXPECT_EQ(again, std::vector<TCustomHighlighter::TResumePoint>(points.begin() + static_cast<long>(i) + 1,
                                                                                 points.end()));
             }
+        }
+    }
+}
+
+// A scan that stops at the first token start from a byte (as an edited long line's rescan does,
+// to see whether it reads as before there) stands where the tokens say, in their state, and going
+// on from there ends the line as one scan does, with the same resume points.
+TEST_P(ResumePoints, AScanStopsAtTheFirstTokenStartFromAByteAndGoesOnAsOneScan) {
+    const auto highlighter = std::make_unique<TRuleHighlighter>();
+    highlighter->LoadFromBytes(CaseRules(GetParam()));
+    for (const std::string& line : Lines()) {
+        SCOPED_TRACE(line.substr(0, 40));
+        const TLineState start = &highlighter->RootRange();
+        struct TStart {
+            int32_t Byte;
+            TLineState State;
+        };
+        std::vector<TStart> starts;
+        highlighter->SetLineState(start);
+        highlighter->StartLine(line, 0);
+        for (TLineState before = start; !highlighter->IsLineEnd(); highlighter->NextToken()) {
+            starts.push_back({highlighter->TokenStart(), before});
+            before = highlighter->LineState();
+        }
+        const TLineState end = highlighter->LineState();
+        std::vector<TCustomHighlighter::TResumePoint> points;
+        highlighter->RecordResumePoints(&points, 97);
+        highlighter->StartLine(line, 0);
+        highlighter->ScanToLineEnd();
+
+        for (int32_t byte = 0; byte <= static_cast<int32_t>(line.size()) + 1; byte += 5) {
+            const auto expected = std::find_if(starts.begin(), starts.end(), [&](const TStart& token) { return token.Byte >= byte; });
+            std::vector<TCustomHighlighter::TResumePoint> again;
+            highlighter->RecordResumePoints(&again, 97);
+            highlighter->SetLineState(start);
+            highlighter->StartLine(line, 0);
+            int32_t at = -1;
+            const bool stopped = highlighter->ScanToTokenStartFrom(byte, at);
+            ASSERT_EQ(stopped, expected != starts.end() && expected->Byte < static_cast<int32_t>(line.size())) << byte;
+            if (stopped) {
+                ASSERT_EQ(at, expected->Byte) << byte;
+                ASSERT_EQ(highlighter->LineState(), expected->State) << byte;
+                highlighter->ScanToLineEnd();
+            }
+            highlighter->RecordResumePoints(nullptr, 0);
+            ASSERT_EQ(highlighter->LineState(), end) << byte;
+            ASSERT_EQ(again, points) << byte;
         }
     }
 }
