@@ -33,8 +33,9 @@ constexpr std::string_view HelpText = R"(Usage: korvel-highlight [--rules FILE] 
 
 Colours assembly source by a highlighting rules file and prints the result.
 
-FILE is read as bytes; without FILE, or with "-", standard input is read. Lines end at CR LF,
-LF or CR; n line breaks give n+1 lines. The lines are scanned in order from the root range.
+FILE is read as bytes, a piece at a time; without FILE, or with "-", standard input is read
+whole. Lines end at CR LF, LF or CR; n line breaks give n+1 lines. The lines are scanned in
+order from the root range.
 
 Options:
   --rules FILE    the rules file; without it ./Syntax.hgl is used when it exists, otherwise
@@ -54,9 +55,10 @@ Options:
                   Both change colour only where the look changes; each line
                   starts and ends in the terminal's or the page's own colours.
   --threads N     list a large text in pieces on N threads at once (default 1);
-                  the output is the same. Worth it only with idle processors:
-                  each thread also follows the others' pieces for their states.
-                  A terminal is always written by one thread, line by line.
+                  the output is the same: a piece is listed as if no range were
+                  open at its start, and listed again, up to where the two agree,
+                  when one was. A terminal is always written by one thread, line
+                  by line.
   --check         only load the rules and print "ok"
   --help          show this text
 
