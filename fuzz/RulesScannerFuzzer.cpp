@@ -1,8 +1,9 @@
 // Fuzz target: rules and text from one input (the rules up to the first NUL byte, the text after
 // it), loaded and scanned as an editor does. Checks the promises the editor relies on: tokens
 // tile each line, only an empty line has an empty token, and a line scanned from its stored
-// predecessor state gives what one pass over the text gave, and a part of a line scanned from one
-// of its resume points gives the line's own tokens from there and its end state.
+// predecessor state gives what one pass over the text gave, a part of a line scanned from one of
+// its resume points gives the line's own tokens from there and its end state, and a scan that
+// stops at a token start stands where one can resume and, going on, is one scan.
 #include "RuleHighlighter.h"
 #include "RulesReader.h"
 #include "LineSplitting.h"
@@ -63,6 +64,31 @@ void CheckResumePoints(TRuleHighlighter& highlighter, std::string_view line, TLi
         Check(highlighter.StartLinePart(line, 0, lineState, points[i], static_cast<int32_t>(line.size())));
         auto expected = tokens.begin();
         while (expected != tokens.end() && expected->Start < points[i].Byte) ++expected;
+        for (; !highlighter.IsLineEnd(); highlighter.NextToken(), ++expected) {
+            Check(expected != tokens.end());
+            Check(*expected == TToken{highlighter.TokenStart(), highlighter.TokenText().size(), highlighter.TokenAttributes()});
+        }
+        Check(expected == tokens.end() && highlighter.LineState() == endState);
+    }
+    // A scan that stops at a token start from a byte stands where a scan can resume, and going on
+    // from there is one scan.
+    const size_t stride = std::max<size_t>(1, line.size() / 8);
+    for (size_t byte = 0; byte <= line.size(); byte += stride) {
+        std::vector<TCustomHighlighter::TResumePoint> again;
+        highlighter.RecordResumePoints(&again, static_cast<int32_t>(std::max<size_t>(8, line.size() / 8)));
+        highlighter.SetLineState(lineState);
+        highlighter.StartLine(line, 0);
+        int32_t at = -1;
+        const bool stopped = highlighter.ScanToTokenStartFrom(static_cast<int32_t>(byte), at);
+        const TCustomHighlighter::TResumePoint stop{at, highlighter.LineState()};
+        if (stopped) highlighter.ScanToLineEnd();
+        highlighter.RecordResumePoints(nullptr, 0);
+        Check(highlighter.LineState() == endState && again == points);
+        if (!stopped) continue;
+        Check(at >= static_cast<int32_t>(byte) && static_cast<size_t>(at) < line.size());
+        auto expected = std::find_if(tokens.begin(), tokens.end(), [&](const TToken& token) { return token.Start == at; });
+        Check(expected != tokens.end());
+        Check(highlighter.StartLinePart(line, 0, lineState, stop, static_cast<int32_t>(line.size())));
         for (; !highlighter.IsLineEnd(); highlighter.NextToken(), ++expected) {
             Check(expected != tokens.end());
             Check(*expected == TToken{highlighter.TokenStart(), highlighter.TokenText().size(), highlighter.TokenAttributes()});

@@ -117,50 +117,55 @@ TEST_P(ResumePoints, APartFromAnyPointScansAsTheWholeLine) {
     }
 }
 
-// A scan that stops at the first token start from a byte (as an edited long line's rescan does,
-// to see whether it reads as before there) stands where the tokens say, in their state, and going
-// on from there ends the line as one scan does, with the same resume points.
-TEST_P(ResumePoints, AScanStopsAtTheFirstTokenStartFromAByteAndGoesOnAsOneScan) {
+// A scan that stops at a token start from a byte (as an edited long line's rescan does, to see
+// whether it reads as before there) stands where a scan can resume: a part from there gives the
+// whole line's tokens from there on. Going on from there ends the line as one scan does, with the
+// same resume points.
+TEST_P(ResumePoints, AScanStopsWhereItCanResumeAndGoesOnAsOneScan) {
     const auto highlighter = std::make_unique<TRuleHighlighter>();
     highlighter->LoadFromBytes(CaseRules(GetParam()));
     for (const std::string& line : Lines()) {
         SCOPED_TRACE(line.substr(0, 40));
         const TLineState start = &highlighter->RootRange();
-        struct TStart {
-            int32_t Byte;
-            TLineState State;
-        };
-        std::vector<TStart> starts;
         highlighter->SetLineState(start);
         highlighter->StartLine(line, 0);
-        for (TLineState before = start; !highlighter->IsLineEnd(); highlighter->NextToken()) {
-            starts.push_back({highlighter->TokenStart(), before});
-            before = highlighter->LineState();
-        }
+        const std::vector<TToken> tokens = ReadTokens(*highlighter, INT32_MAX);
         const TLineState end = highlighter->LineState();
         std::vector<TCustomHighlighter::TResumePoint> points;
         highlighter->RecordResumePoints(&points, 97);
         highlighter->StartLine(line, 0);
         highlighter->ScanToLineEnd();
+        highlighter->RecordResumePoints(nullptr, 0);
+        const int32_t length = static_cast<int32_t>(std::min(line.size(), line.find('\0')));
 
-        for (int32_t byte = 0; byte <= static_cast<int32_t>(line.size()) + 1; byte += 5) {
-            const auto expected = std::find_if(starts.begin(), starts.end(), [&](const TStart& token) { return token.Byte >= byte; });
+        int stops = 0;
+        for (int32_t byte = 0; byte <= length + 1; byte += 5) {
             std::vector<TCustomHighlighter::TResumePoint> again;
             highlighter->RecordResumePoints(&again, 97);
             highlighter->SetLineState(start);
             highlighter->StartLine(line, 0);
             int32_t at = -1;
             const bool stopped = highlighter->ScanToTokenStartFrom(byte, at);
-            ASSERT_EQ(stopped, expected != starts.end() && expected->Byte < static_cast<int32_t>(line.size())) << byte;
-            if (stopped) {
-                ASSERT_EQ(at, expected->Byte) << byte;
-                ASSERT_EQ(highlighter->LineState(), expected->State) << byte;
-                highlighter->ScanToLineEnd();
-            }
+            const TCustomHighlighter::TResumePoint stop{at, highlighter->LineState()};
+            if (stopped) highlighter->ScanToLineEnd();
             highlighter->RecordResumePoints(nullptr, 0);
             ASSERT_EQ(highlighter->LineState(), end) << byte;
             ASSERT_EQ(again, points) << byte;
+            // Past the last token start there is nowhere to stop.
+            ASSERT_TRUE(!stopped || byte <= tokens.back().Start) << byte;
+            if (!stopped) continue;
+            ++stops;
+            ASSERT_GE(at, byte);
+            ASSERT_TRUE(highlighter->StartLinePart(line, 0, start, stop, static_cast<int32_t>(line.size())));
+            std::vector<TToken> expected;
+            for (const TToken& token : tokens) {
+                if (token.Start >= at) expected.push_back(token);
+            }
+            ASSERT_FALSE(expected.empty() || expected.front().Start != at) << byte;
+            ASSERT_EQ(ReadTokens(*highlighter, INT32_MAX), expected) << byte;
+            ASSERT_EQ(highlighter->LineState(), end) << byte;
         }
+        EXPECT_GT(stops, length / 10);
     }
 }
 
