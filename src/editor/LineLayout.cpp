@@ -1,6 +1,8 @@
 #include "LineLayout.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace korvel {
 
@@ -77,17 +79,32 @@ int Utf16Length(std::string_view bytes, TTextEncoding encoding) {
     return units;
 }
 
+namespace {
+
+// How many bytes from `pos` on, at most `limit`, are ASCII: a character and a UTF-16 unit each.
+// Plain ASCII is most of any source file, so it is skipped eight bytes at a time.
+size_t AsciiRun(std::string_view bytes, size_t pos, size_t limit) {
+    const size_t end = pos + std::min(limit, bytes.size() - pos);
+    size_t at = pos;
+    for (uint64_t word = 0; at + 8 <= end; at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (at < end && static_cast<unsigned char>(bytes[at]) < 0x80) ++at;
+    return at - pos;
+}
+
+} // namespace
+
 TTextCount CountText(std::string_view bytes, TTextEncoding encoding) {
     if (encoding != TTextEncoding::Utf8) return {static_cast<int64_t>(bytes.size()), static_cast<int64_t>(bytes.size())};
     TTextCount count;
     for (size_t pos = 0; pos < bytes.size();) {
-        // Plain ASCII needs no decoding; it is most of any source file.
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-            ++count.Chars;
-            ++count.Utf16Units;
-            continue;
-        }
+        const auto ascii = static_cast<int64_t>(AsciiRun(bytes, pos, bytes.size()));
+        pos += static_cast<size_t>(ascii);
+        count.Chars += ascii;
+        count.Utf16Units += ascii;
+        if (pos == bytes.size()) break;
         count.Utf16Units += DecodeNext(encoding, bytes, pos) >= 0x10000 ? 2 : 1;
         ++count.Chars;
     }
@@ -95,9 +112,16 @@ TTextCount CountText(std::string_view bytes, TTextEncoding encoding) {
 }
 
 int ByteAtUtf16Offset(std::string_view line, int64_t units, TTextEncoding encoding) {
+    // Outside UTF-8 every byte is a character of one unit.
+    if (encoding != TTextEncoding::Utf8) return static_cast<int>(std::clamp<int64_t>(units, 0, static_cast<int64_t>(line.size())));
     size_t pos = 0;
     int64_t done = 0;
     while (pos < line.size()) {
+        if (done >= units) break;
+        const size_t ascii = AsciiRun(line, pos, static_cast<size_t>(units - done));
+        pos += ascii;
+        done += static_cast<int64_t>(ascii);
+        if (pos == line.size() || done >= units) break;
         size_t next = pos;
         const int64_t width = DecodeNext(encoding, line, next) >= 0x10000 ? 2 : 1;
         if (done + width > units) break;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace korvel {
 namespace {
 
@@ -54,6 +59,38 @@ TEST(LineLayoutTest, CaretStepsNeverSplitASequenceAndLoneBytesAreCharactersOfThe
     EXPECT_EQ(ByteAtUtf16Offset(line, 3, TTextEncoding::Utf8), 3) << "inside the surrogate pair";
     EXPECT_EQ(ByteAtUtf16Offset(line, 4, TTextEncoding::Utf8), 7);
     EXPECT_EQ(PreviousCharBoundary(line, 5, TTextEncoding::Windows1251), 4);
+}
+
+// Counting and finding UTF-16 offsets skip ASCII many bytes at a time: wherever the other
+// characters fall among the ASCII, they agree with going character by character.
+TEST(LineLayoutTest, Utf16CountsAndOffsetsAgreeWithACharacterWalkWhereverTheAsciiRunsEnd) {
+    const std::string pieces[] = {"a", "mov ax, bx ", "\xD0\xBF", "\xF0\x9F\x98\x80", "\x80", "\xE2\x82", "0123456789abcdef"};
+    uint32_t seed = 3;
+    for (int round = 0; round < 200; ++round) {
+        std::string line;
+        for (int i = 0; i < round % 23; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            line += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        SCOPED_TRACE(::testing::PrintToString(line));
+        // Character by character: where each UTF-16 offset lands.
+        std::vector<int> byteAt;  // by offset
+        int64_t units = 0;
+        for (int byte = 0; byte < static_cast<int>(line.size()); byte = NextCharBoundary(line, byte, TTextEncoding::Utf8)) {
+            const int next = NextCharBoundary(line, byte, TTextEncoding::Utf8);
+            const int width = Utf16Length(line.substr(static_cast<size_t>(byte), static_cast<size_t>(next - byte)), TTextEncoding::Utf8);
+            for (int unit = 0; unit < width; ++unit) byteAt.push_back(byte);
+            units += width;
+        }
+        byteAt.push_back(static_cast<int>(line.size()));
+        EXPECT_EQ(CountText(line, TTextEncoding::Utf8).Utf16Units, units);
+        EXPECT_EQ(CountText(line, TTextEncoding::Utf8).Chars, CharCount(line, TTextEncoding::Utf8));
+        for (int64_t offset = 0; offset <= units + 1; ++offset) {
+            const int expected = byteAt[static_cast<size_t>(std::min(offset, units))];
+            ASSERT_EQ(ByteAtUtf16Offset(line, offset, TTextEncoding::Utf8), expected) << offset;
+        }
+        EXPECT_EQ(ByteAtUtf16Offset(line, 5, TTextEncoding::Koi8R), std::min<int>(5, static_cast<int>(line.size())));
+    }
 }
 
 } // namespace
