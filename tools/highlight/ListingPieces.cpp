@@ -164,7 +164,9 @@ public:
                 found(piece);
                 return utf8;
             }
-            const size_t cut = CompleteLines(bytes);
+            // The bytes held from before have no line break that could end a piece, except that
+            // the last of them may be a CR.
+            const size_t cut = CompleteLines(bytes, held > 0 ? held - 1 : 0);
             if (cut == 0) {
                 held = size;  // a line longer than the block: read on
                 continue;
@@ -196,10 +198,11 @@ public:
     }
 
 private:
-    // The length of the complete lines at the start of `bytes`: up to the last line break, unless
-    // that is a CR at the very end, which an LF in the next block may join.
-    static size_t CompleteLines(std::string_view bytes) {
-        for (size_t at = bytes.size(); at-- > 0;) {
+    // The length of the complete lines at the start of `bytes`: up to the last line break at or
+    // after `from`, unless that is a CR at the very end, which an LF in the next block may join;
+    // 0 when there is none.
+    static size_t CompleteLines(std::string_view bytes, size_t from) {
+        for (size_t at = bytes.size(); at-- > from;) {
             if (bytes[at] == '\n' || (bytes[at] == '\r' && at + 1 < bytes.size())) return at + 1;
         }
         return 0;
