@@ -67,6 +67,7 @@ TEST(Listing, AFileListedAsItIsReadGivesTheOutputOfOnePass) {
         "\r\n",
         "a\r",
         "movmovmovmovmov ; a line longer than a block\n'unclosed\nstring",
+        "mov 'a\nline longer than a block, in the string' mov ; x\nmov\n",
         "; \xD0\xBF\xD1\x80\xD0\xB8\n'\xD0\xB2\xD0\xB5\xD1\x82'\n",  // UTF-8
         "; \xEF\xF0\xE8\n'\xE2\xE5\xF2'\n",                                // Windows-1251
     };

@@ -220,6 +220,9 @@ struct TListedPiece {
     std::string_view View;
     bool InBuffer = false;
     std::string Buffer;
+    // Too large to hold its listing (a line of many megabytes): the writer lists it in its turn,
+    // straight into the output.
+    bool ForWriter = false;
     const TLister* Lister = nullptr;
     std::unique_ptr<TOutputBuffer> Output;
     // The ranges after its lines are in its lister's tree.
@@ -239,9 +242,11 @@ struct TListedPiece {
 
 class TPieceListing {
 public:
+    // A piece of more than `largePiece` bytes is left to the writer.
     TPieceListing(const TListingOptions& options, const TPieceSource& source, const THighlighterMaker& makeHighlighter,
-                  unsigned threads)
-        : options_(options), source_(source), makeHighlighter_(makeHighlighter), threads_(threads), listers_(threads) {}
+                  unsigned threads, size_t largePiece)
+        : options_(options), source_(source), makeHighlighter_(makeHighlighter), threads_(threads),
+          largePiece_(largePiece), listers_(threads) {}
 
     // Lists every piece that `findPieces` finds (with what it answers) and writes them, in order,
     // to `out`; false, with nothing written, when `accept` refuses that answer.
@@ -294,11 +299,22 @@ private:
                 written_ = piece + 1;
             }
             workChanged_.notify_all();
+            if (!own && (listed.ForWriter || stateBefore != RootNumber)) {
+                own = std::make_unique<TLister>(makeHighlighter_, options_);
+            }
+            if (listed.ForWriter) {
+                // From the state before it, as one pass would.
+                own->Highlighter->SetLineState(own->Numbers.State(stateBefore));
+                listed.Read(source_);
+                own->ListText(listed.Text(), listed.Piece.Last, listed.Piece.FirstLine, out);
+                stateBefore = own->Numbers.Of(own->Highlighter->LineState());
+                listed.Buffer = std::string();
+                continue;
+            }
             size_t outputFrom = 0;
             if (stateBefore != RootNumber) {
                 // The piece began inside a range: its lines again from there, up to the first that
                 // ends as listed.
-                if (!own) own = std::make_unique<TLister>(makeHighlighter_, options_);
                 own->Highlighter->SetLineState(own->Numbers.State(stateBefore));
                 TLineCursor lines = listed.Cursor();
                 uint64_t index = listed.Piece.FirstLine;
@@ -350,6 +366,19 @@ private:
                         spare_.pop_back();
                     }
                 }
+                listed.ForWriter = listed.Piece.End - listed.Piece.Start > largePiece_;
+                if (listed.ForWriter) {
+                    TListedPiece forWriter;
+                    forWriter.Piece = listed.Piece;
+                    forWriter.ForWriter = true;
+                    {
+                        std::lock_guard lock(mutex_);
+                        listed_.emplace(piece, std::move(forWriter));
+                        if (listed.Output) spare_.push_back(std::move(listed));
+                    }
+                    listedChanged_.notify_all();
+                    continue;
+                }
                 if (!listed.Output) listed.Output = std::make_unique<TOutputBuffer>();
                 listed.Lister = &lister;
                 listed.Read(source_);
@@ -392,6 +421,7 @@ private:
     const TPieceSource& source_;
     const THighlighterMaker& makeHighlighter_;
     const unsigned threads_;
+    const size_t largePiece_;
     std::vector<std::unique_ptr<TLister>> listers_;  // one a thread
 
     std::mutex mutex_;
@@ -419,6 +449,15 @@ std::unique_ptr<TListingWriter> MakeListingWriter(TRuleHighlighter& highlighter,
     return MakeTokenListingWriter(highlighter);
 }
 
+namespace {
+
+// A piece this much larger than the pieces are cut is mostly one long line.
+size_t LargePiece(size_t pieceBytes) {
+    return 16 * std::max<size_t>(pieceBytes, 1);
+}
+
+} // namespace
+
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads, size_t pieceBytes) {
     // The page around the lines is the same whichever highlighter writes it.
@@ -428,7 +467,7 @@ void WriteListing(const TListingOptions& options, std::string_view text, const T
         page.ListText(text, true, 0, out);
     } else {
         TTextPieces pieces(text, std::max<size_t>(pieceBytes, 1), options.Utf8);
-        TPieceListing listing(options, pieces, makeHighlighter, threads);
+        TPieceListing listing(options, pieces, makeHighlighter, threads, LargePiece(pieceBytes));
         listing.Run([&](const auto& found) { return pieces.FindPieces(found); }, [](bool) { return true; }, out);
     }
     page.Writer->WriteTail(out);
@@ -454,7 +493,7 @@ void WriteFileListing(TListingOptions options, const std::string& path, const TH
     // listing starts again before anything is written.
     for (const bool utf8 : {true, false}) {
         options.Utf8 = utf8;
-        TPieceListing listing(options, pieces, makeHighlighter, threads);
+        TPieceListing listing(options, pieces, makeHighlighter, threads, LargePiece(pieceBytes));
         std::unique_ptr<TLister> page;
         const bool written = listing.Run([&](const auto& found) { return pieces.FindPieces(found); },
                                          [&](bool isUtf8) {
