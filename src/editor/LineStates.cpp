@@ -165,20 +165,19 @@ void TLineStates::LineChanged(int line) {
 }
 
 void TLineStates::LineChangedFrom(int line, int byte) {
-    if (highlighter_ == nullptr) {
-        Invalidate(line, line);
-        return;
-    }
-    const int stop = RescanFrom(line, {byte});
-    Invalidate(line, stop < line ? line : stop);
+    LineEdited(line, {byte});
 }
 
 void TLineStates::LineBytesReplaced(int line, int byte, int removed, int inserted) {
+    LineEdited(line, {byte, removed, inserted});
+}
+
+void TLineStates::LineEdited(int line, TLineEdit edit) {
     if (highlighter_ == nullptr) {
         Invalidate(line, line);
         return;
     }
-    const int stop = RescanFrom(line, {byte, removed, inserted});
+    const int stop = RescanFrom(line, edit);
     Invalidate(line, stop < line ? line : stop);
 }
 

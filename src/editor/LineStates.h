@@ -75,6 +75,8 @@ public:
     void HighlighterAttributesChanged(TCustomHighlighter& sender) override;
 
 private:
+    // Rescans after an edit of `line` and repaints what changed.
+    void LineEdited(int line, TLineEdit edit);
     // Rescans from `line` (changed by `edit`) and gives the line where it stopped, or -1 when
     // `line` is past the end.
     int RescanFrom(int line, TLineEdit edit = {});

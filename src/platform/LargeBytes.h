@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace korvel {
@@ -26,7 +25,6 @@ public:
     TLargeBytes() = default;
 
     std::string_view View() const { return {bytes_.get(), size_}; }
-    size_t Size() const { return size_; }
 
     // Appends what `fd` gives up to its end, expecting about `expected` bytes in all; false with
     // errno set on a failure, keeping what was read before it.

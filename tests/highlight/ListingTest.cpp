@@ -146,10 +146,9 @@ TEST(Listing, ColouredListingsReadFewerTokensWithoutChangingTheirOutput) {
         std::vector<std::string> fewerTokens;
         for (const std::string& text : texts) fewerTokens.push_back(ListWith(*highlighter, *writer, text));
         // The same listings from every token one by one.
-        ForEachRange(highlighter->RootRange(), [](const TRuleRange& range) {
-            auto& settings = const_cast<TRuleRange&>(range);
-            settings.ListRestOfLineAsOne = false;
-            settings.ListBlankRunsAsOne = false;
+        ForEachRange(highlighter->RootRange(), [](TRuleRange& range) {
+            range.ListRestOfLineAsOne = false;
+            range.ListBlankRunsAsOne = false;
         });
         for (size_t i = 0; i < std::size(texts); ++i) {
             EXPECT_EQ(fewerTokens[i], ListWith(*highlighter, *writer, texts[i]))

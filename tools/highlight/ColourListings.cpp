@@ -6,6 +6,7 @@
 #include "DisplayText.h"
 #include "LineSplitting.h"
 #include "ListingLooks.h"
+#include "RulePaths.h"
 
 #include <algorithm>
 #include <string>
@@ -27,13 +28,9 @@ bool IsBlank(std::string_view text) {
 // into tokens would change nothing in the listing.
 void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& looks) {
     highlighter.Prepare();
-    std::vector<TRuleRange*> pending{&highlighter.RootRange()};
-    while (!pending.empty()) {
-        TRuleRange& range = *pending.back();
-        pending.pop_back();
-        for (size_t index = 0; index < range.RangeCount(); ++index) pending.push_back(&range.RangeAt(index));
+    ForEachRange(highlighter.RootRange(), [&looks](TRuleRange& range) {
         range.ListBlankRunsAsOne = !range.CloseOnTerm;
-        if (!range.OnlyLineEndIsIrregular()) continue;
+        if (!range.OnlyLineEndIsIrregular()) return;
         const int look = looks.Of(&range.DefaultAttri);
         bool uniform = looks.Of(&range.NumberAttri) == look;
         for (size_t index = 0; uniform && index < range.SymbolCount(); ++index) {
@@ -41,7 +38,7 @@ void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& l
             uniform = symbol.OpensRange == nullptr && looks.Of(symbol.Attributes) == look;
         }
         range.ListRestOfLineAsOne = uniform;
-    }
+    });
 }
 
 // Calls `run(look, text)` for every run of the lines `lines` gives before `end`, and

@@ -94,7 +94,7 @@ class TPieceSource {
 public:
     virtual ~TPieceSource() = default;
     // Finds the pieces in order and hands each to `found`; answers whether the text is UTF-8.
-    virtual bool FindPieces(const std::function<void(const TPiece&)>& found) = 0;
+    virtual bool FindPieces(const std::function<void(const TPiece&)>& found) const = 0;
     // The bytes of `piece`, read into `buffer` and answered as all of it where they have to be read.
     virtual std::string_view Read(const TPiece& piece, std::string& buffer) const = 0;
 };
@@ -104,7 +104,7 @@ class TTextPieces final : public TPieceSource {
 public:
     TTextPieces(std::string_view text, size_t pieceBytes, bool utf8) : text_(text), pieceBytes_(pieceBytes), utf8_(utf8) {}
 
-    bool FindPieces(const std::function<void(const TPiece&)>& found) override {
+    bool FindPieces(const std::function<void(const TPiece&)>& found) const override {
         TPiece piece;
         for (;;) {
             const size_t next = NextStart(piece.Start);
@@ -142,7 +142,7 @@ class TFilePieces final : public TPieceSource {
 public:
     TFilePieces(int fd, const std::string& path, size_t pieceBytes) : fd_(fd), path_(path), pieceBytes_(pieceBytes) {}
 
-    bool FindPieces(const std::function<void(const TPiece&)>& found) override {
+    bool FindPieces(const std::function<void(const TPiece&)>& found) const override {
         std::string block;
         size_t held = 0;  // bytes at the start of `block` that belong to the next piece
         TPiece piece;
@@ -248,17 +248,17 @@ public:
         : options_(options), source_(source), makeHighlighter_(makeHighlighter), threads_(threads),
           largePiece_(largePiece), listers_(threads) {}
 
-    // Lists every piece that `findPieces` finds (with what it answers) and writes them, in order,
-    // to `out`; false, with nothing written, when `accept` refuses that answer.
-    template <typename TFind, typename TAccept>
-    bool Run(TFind&& findPieces, TAccept&& accept, TOutputBuffer& out) {
+    // Lists every piece the source finds and writes them, in order, to `out`; false, with nothing
+    // written, when `accept` refuses what the source answers (whether the text is UTF-8).
+    template <typename TAccept>
+    bool Run(TAccept&& accept, TOutputBuffer& out) {
         std::vector<std::jthread> workers;
         for (unsigned thread = 0; thread < threads_; ++thread) {
             workers.emplace_back([this, thread] { Work(listers_[thread]); });
         }
         bool accepted = false;
         try {
-            const auto answer = findPieces([this](const TPiece& piece) {
+            const bool utf8 = source_.FindPieces([this](const TPiece& piece) {
                 {
                     std::lock_guard lock(mutex_);
                     found_.push_back(piece);
@@ -270,7 +270,7 @@ public:
                 allFound_ = true;
             }
             workChanged_.notify_all();
-            accepted = accept(answer);
+            accepted = accept(utf8);
             if (accepted) WriteInOrder(out);
         } catch (...) {
             Fail(std::current_exception());
@@ -349,6 +349,7 @@ private:
             for (;;) {
                 size_t piece = 0;
                 TListedPiece listed;
+                bool forWriter = false;
                 {
                     std::unique_lock lock(mutex_);
                     workChanged_.wait(lock, [&] {
@@ -358,7 +359,11 @@ private:
                     if (stopping_ || next_ >= found_.size()) return;
                     piece = next_++;
                     listed.Piece = found_[piece];
-                    if (!spare_.empty()) {
+                    forWriter = listed.Piece.End - listed.Piece.Start > largePiece_;
+                    if (forWriter) {
+                        listed.ForWriter = true;
+                        listed_.emplace(piece, std::move(listed));
+                    } else if (!spare_.empty()) {
                         TListedPiece& spare = spare_.back();
                         listed.Buffer = std::move(spare.Buffer);
                         listed.Output = std::move(spare.Output);
@@ -366,16 +371,7 @@ private:
                         spare_.pop_back();
                     }
                 }
-                listed.ForWriter = listed.Piece.End - listed.Piece.Start > largePiece_;
-                if (listed.ForWriter) {
-                    TListedPiece forWriter;
-                    forWriter.Piece = listed.Piece;
-                    forWriter.ForWriter = true;
-                    {
-                        std::lock_guard lock(mutex_);
-                        listed_.emplace(piece, std::move(forWriter));
-                        if (listed.Output) spare_.push_back(std::move(listed));
-                    }
+                if (forWriter) {
                     listedChanged_.notify_all();
                     continue;
                 }
@@ -468,7 +464,7 @@ void WriteListing(const TListingOptions& options, std::string_view text, const T
     } else {
         TTextPieces pieces(text, std::max<size_t>(pieceBytes, 1), options.Utf8);
         TPieceListing listing(options, pieces, makeHighlighter, threads, LargePiece(pieceBytes));
-        listing.Run([&](const auto& found) { return pieces.FindPieces(found); }, [](bool) { return true; }, out);
+        listing.Run([](bool) { return true; }, out);
     }
     page.Writer->WriteTail(out);
 }
@@ -495,14 +491,14 @@ void WriteFileListing(TListingOptions options, const std::string& path, const TH
         options.Utf8 = utf8;
         TPieceListing listing(options, pieces, makeHighlighter, threads, LargePiece(pieceBytes));
         std::unique_ptr<TLister> page;
-        const bool written = listing.Run([&](const auto& found) { return pieces.FindPieces(found); },
-                                         [&](bool isUtf8) {
-                                             if (isUtf8 != utf8) return false;
-                                             page = std::make_unique<TLister>(makeHighlighter, options);
-                                             page->Writer->WriteHead(out);
-                                             return true;
-                                         },
-                                         out);
+        const bool written = listing.Run(
+            [&](bool isUtf8) {
+                if (isUtf8 != utf8) return false;
+                page = std::make_unique<TLister>(makeHighlighter, options);
+                page->Writer->WriteHead(out);
+                return true;
+            },
+            out);
         if (written) {
             page->Writer->WriteTail(out);
             return;

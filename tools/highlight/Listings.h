@@ -71,8 +71,8 @@ using THighlighterMaker = std::function<std::unique_ptr<TRuleHighlighter>()>;
 
 // Writes the listing of `text`. With more than one thread, and a text of more than one piece of
 // `pieceBytes` or so, the pieces are listed at the same time, each thread with a highlighter of
-// its own that follows the other threads' pieces only for their line states; the output is the
-// same, byte for byte.
+// its own, each piece as if no range were open at its start and listed again where one was; the
+// output is the same, byte for byte.
 void WriteListing(const TListingOptions& options, std::string_view text, const THighlighterMaker& makeHighlighter,
                   TOutputBuffer& out, unsigned threads = 1, size_t pieceBytes = size_t{1} << 18);
 

@@ -16,12 +16,13 @@
 namespace korvel {
 
 // Calls `visit` with every range of the tree, each before its sub-ranges and these in order, the
-// root first. Trees nest as deep as their rules file says, so the walk keeps its own stack.
-template <typename TVisit>
-void ForEachRange(const TRuleRange& root, TVisit&& visit) {
-    std::vector<const TRuleRange*> pending{&root};
+// root first; the ranges are as const as `root`. Trees nest as deep as their rules file says, so
+// the walk keeps its own stack.
+template <typename TRange, typename TVisit>
+void ForEachRange(TRange& root, TVisit&& visit) {
+    std::vector<TRange*> pending{&root};
     while (!pending.empty()) {
-        const TRuleRange* range = pending.back();
+        TRange* range = pending.back();
         pending.pop_back();
         visit(*range);
         for (size_t index = range->RangeCount(); index-- > 0;) pending.push_back(&range->RangeAt(index));
