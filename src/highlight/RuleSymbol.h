@@ -33,6 +33,10 @@ public:
     TRuleRange* OpensRange = nullptr;
     TTermMode TermMode = tmAuto;
     std::string Text;
+    // For a listing that shows only what tokens look like: the number it gave the look of the
+    // symbol's colours, or -1. Kept here so that a listing finds it with every token at hand;
+    // the scan never reads it.
+    mutable int32_t ListingLook = -1;
 };
 
 } // namespace korvel

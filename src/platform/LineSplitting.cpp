@@ -1,8 +1,8 @@
 #include "LineSplitting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,24 +11,34 @@ namespace korvel {
 
 namespace {
 
-// The first `c` at or after `from`, or the text's size; memchr reads many bytes at a time.
-size_t Find(std::string_view text, char c, size_t from) {
-    if (from >= text.size()) return text.size();
-    const void* found = std::memchr(text.data() + from, c, text.size() - from);
-    return found == nullptr ? text.size() : static_cast<size_t>(static_cast<const char*>(found) - text.data());
+// The first CR or LF at or after `from`, or the text's size. Lines are mostly short, so both are
+// looked for sixteen bytes at a time from the line's start rather than each through a call.
+size_t FindLineBreak(std::string_view text, size_t from) {
+    const char* bytes = text.data();
+    const size_t size = text.size();
+    size_t pos = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+        const auto mask = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (mask != 0) return pos + static_cast<size_t>(std::countr_zero(mask));
+    }
+#endif
+    while (pos < size && bytes[pos] != '\r' && bytes[pos] != '\n') ++pos;
+    return pos;
 }
 
 } // namespace
 
-TLineCursor::TLineCursor(std::string_view text, size_t from)
-    : text_(text), pos_(from), nextCr_(Find(text, '\r', from)), nextLf_(Find(text, '\n', from)) {}
+TLineCursor::TLineCursor(std::string_view text, size_t from) : text_(text), pos_(from) {}
 
 bool TLineCursor::Next(std::string_view& line) {
     if (done_) return false;
-    if (nextCr_ < pos_) nextCr_ = Find(text_, '\r', pos_);
-    if (nextLf_ < pos_) nextLf_ = Find(text_, '\n', pos_);
-    const size_t lineBreak = std::min(nextCr_, nextLf_);
-    line = text_.substr(pos_, lineBreak - pos_);
+    const size_t lineBreak = FindLineBreak(text_, pos_);
+    line = std::string_view(text_.data() + pos_, lineBreak - pos_);
     if (lineBreak == text_.size()) {
         done_ = true;
         return true;

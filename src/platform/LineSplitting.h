@@ -9,8 +9,7 @@
 namespace korvel {
 
 // Walks the lines of a text one at a time, as SplitLines cuts them, for texts too large to list.
-// CRs and LFs are each searched for many bytes at a time, and each byte is searched once, so a
-// text of lone CRs or of lone LFs is still read in one pass.
+// Each byte is looked at once, so a text is read in one pass whatever its line breaks.
 class TLineCursor {
 public:
     // Starts at `from`, which must be the start of a line.
@@ -26,10 +25,6 @@ public:
 private:
     std::string_view text_;
     size_t pos_;
-    // The first CR and the first LF at or after some earlier position, or the text's size; each is
-    // searched for again only once the cursor has passed it.
-    size_t nextCr_;
-    size_t nextLf_;
     bool done_ = false;
 };
 

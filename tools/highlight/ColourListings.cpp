@@ -16,9 +16,9 @@ namespace korvel {
 
 namespace {
 
-bool IsBlank(std::string_view text) {
-    for (char c : text) {
-        if (c != ' ' && c != '\t') return false;
+bool IsBlank(const char* text, size_t size) {
+    for (size_t at = 0; at < size; ++at) {
+        if (text[at] != ' ' && text[at] != '\t') return false;
     }
     return true;
 }
@@ -39,6 +39,7 @@ void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& l
         }
         range.ListRestOfLineAsOne = uniform;
     });
+    looks.NoteLooks(highlighter.RootRange());
 }
 
 // Calls `run(look, text)` for every run of the lines `lines` gives before `end`, and
@@ -53,21 +54,24 @@ void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uin
         int runLook = TLookTable::Plain;
         size_t runStart = 0;
         size_t scanned = 0;
+        // Views are cut here without substr's bounds checks: every token lies within the line.
+        const char* text = line.data();
         highlighter.ReadTokensToLineEnd([&](std::span<const TRuleHighlighter::TTokenRecord> tokens) {
             for (const TRuleHighlighter::TTokenRecord& token : tokens) {
+                const int look = looks.OfSymbol(*token.Symbol);
+                if (look == runLook) continue;
                 const auto start = static_cast<size_t>(token.Begin);
-                const int look = looks.Of(token.Symbol->Attributes);
                 // Blanks join the run they follow when they would show the same in it.
-                if (look != runLook && !(looks.SameOnBlanks(look, runLook) &&
-                                         IsBlank(line.substr(start, static_cast<size_t>(token.End) - start)))) {
-                    if (start > runStart) run(runLook, line.substr(runStart, start - runStart));
-                    runLook = look;
-                    runStart = start;
+                if (looks.SameOnBlanks(look, runLook) && IsBlank(text + start, static_cast<size_t>(token.End) - start)) {
+                    continue;
                 }
+                if (start > runStart) run(runLook, std::string_view(text + runStart, start - runStart));
+                runLook = look;
+                runStart = start;
             }
             scanned = static_cast<size_t>(tokens.back().End);
         });
-        if (scanned > runStart) run(runLook, line.substr(runStart, scanned - runStart));
+        if (scanned > runStart) run(runLook, std::string_view(text + runStart, scanned - runStart));
         lineEnd(line.substr(scanned), lines.AtEnd());
     }
 }

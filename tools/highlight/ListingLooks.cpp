@@ -36,6 +36,20 @@ int TLookTable::Intern(const THighlighterAttributes& attributes) {
     return entry->second;
 }
 
+void TLookTable::NoteLooks(const TRuleRange& root) {
+    ForEachRange(root, [this](const TRuleRange& range) {
+        const auto note = [this](const TRuleSymbol* symbol) {
+            if (symbol != nullptr) symbol->ListingLook = Of(symbol->Attributes);
+        };
+        for (size_t index = 0; index < range.SymbolCount(); ++index) note(&range.SymbolAt(index));
+        note(range.DefaultSymbol());
+        note(&range.CloseSymbol);
+        if (range.TermSymbols() != nullptr) note(&range.TermSymbols()->Symbol);
+        if (range.NumberSymbols() != nullptr) note(&range.NumberSymbols()->Symbol);
+        if (range.DefaultSymbols() != nullptr) note(&range.DefaultSymbols()->Symbol);
+    });
+}
+
 int TLookTable::Cache(const THighlighterAttributes* attributes) {
     const int look = Intern(*attributes);
     cache_.Store(attributes) = look;

@@ -41,6 +41,12 @@ public:
         if (const int* look = cache_.Find(attributes)) return *look;
         return Cache(attributes);
     }
+    // The look of a token's symbol: the one noted on it by NoteLooks, or else of its attributes.
+    int OfSymbol(const TRuleSymbol& symbol) {
+        return symbol.ListingLook >= 0 ? symbol.ListingLook : Of(symbol.Attributes);
+    }
+    // Notes on every symbol of the tree that a scan can give the look of its attributes.
+    void NoteLooks(const TRuleRange& root);
     const TLook& Look(int index) const { return looks_[static_cast<size_t>(index)]; }
     bool SameOnBlanks(int first, int second) const {
         return blankKeys_[static_cast<size_t>(first)] == blankKeys_[static_cast<size_t>(second)];

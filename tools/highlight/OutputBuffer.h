@@ -34,14 +34,20 @@ public:
 
     void Append(std::string_view bytes) {
         const size_t size = bytes.size();
-        char* at = Room(std::max<size_t>(size, 16));
+        char* at = Room(std::max<size_t>(size, 32));
         // Most pieces are short: two overlapping moves of a fixed size cost less than a call.
-        if (size >= 8 && size <= 16) {
-            CopyEnds<uint64_t>(at, bytes.data(), size);
-        } else if (size >= 4 && size < 8) {
-            CopyEnds<uint32_t>(at, bytes.data(), size);
-        } else {
+        if (size > 32) [[unlikely]] {
             std::memcpy(at, bytes.data(), size);
+        } else if (size >= 16) {
+            CopyEnds<TBytes16>(at, bytes.data(), size);
+        } else if (size >= 8) {
+            CopyEnds<uint64_t>(at, bytes.data(), size);
+        } else if (size >= 4) {
+            CopyEnds<uint32_t>(at, bytes.data(), size);
+        } else if (size >= 2) {
+            CopyEnds<uint16_t>(at, bytes.data(), size);
+        } else if (size == 1) {
+            *at = bytes[0];
         }
         cursor_ = at + size;
     }
@@ -66,6 +72,9 @@ private:
     // A block this large is passed on as it is rather than copied.
     static constexpr size_t DirectSize = size_t{1} << 16;
 
+    struct TBytes16 {
+        char Bytes[16];
+    };
     // `size` bytes, at least one word and at most two, as a word from each end.
     template <typename TWord>
     static void CopyEnds(char* to, const char* from, size_t size) {

@@ -94,7 +94,9 @@ public:
                     attributesNames_.Append(out, token.Symbol->Attributes);
                 }
             });
-            out.Append(std::string_view(prefix, prefixLength));
+            char* at = out.Room(PrefixRoom);
+            std::memcpy(at, prefix, PrefixRoom);
+            out.Advance(at + prefixLength);
             out.Append("end\t");
             rangeNames_.Append(out, highlighter_.CurrentRange());
             LineListed(highlighter_, out);
