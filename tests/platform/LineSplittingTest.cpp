@@ -35,16 +35,31 @@ TEST(LineSplittingTest, SplitsAtEveryKindOfBreak) {
 }
 
 TEST(LineSplittingTest, CountingBreaksAgreesWithSplittingWhereverAPairFallsInTheCountsChunks) {
-    // Breaks of every kind at every offset from a sixteen-byte boundary, in texts of every length.
-    std::string text;
-    uint32_t seed = 7;
-    for (int i = 0; i < 300; ++i) {
-        seed = seed * 1103515245 + 12345;
-        text += "\r\nab"[(seed >> 16) % 4];
-    }
-    for (size_t length = 0; length <= text.size(); ++length) {
-        const std::string_view prefix(text.data(), length);
-        ASSERT_EQ(CountLineBreaks(prefix), SplitLines(prefix).size() - 1) << length;
+    // Breaks of every kind at every offset from a sixteen-byte boundary, in texts of every length:
+    // dense breaks, and lines longer than the sixteen bytes that both read at a time.
+    for (const std::string_view alphabet : {std::string_view("\r\nab"), std::string_view("\r\nabcdefghijklmnopqrstuvwxyz")}) {
+        std::string text;
+        uint32_t seed = 7;
+        for (int i = 0; i < 300; ++i) {
+            seed = seed * 1103515245 + 12345;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        for (size_t length = 0; length <= text.size(); ++length) {
+            const std::string_view prefix(text.data(), length);
+            const std::vector<std::string_view> lines = SplitLines(prefix);
+            ASSERT_EQ(CountLineBreaks(prefix), lines.size() - 1) << length;
+            // The lines and their breaks make up the text again.
+            std::string joined;
+            for (const std::string_view line : lines) {
+                const size_t at = static_cast<size_t>(line.data() - prefix.data());
+                ASSERT_EQ(joined.size(), at) << length;
+                joined += line;
+                if (at + line.size() < prefix.size()) joined += prefix[at + line.size()];
+                if (prefix.substr(at + line.size()).starts_with("\r\n")) joined += '\n';
+            }
+            ASSERT_EQ(joined, prefix) << length;
+            for (const std::string_view line : lines) ASSERT_EQ(line.find_first_of("\r\n"), std::string_view::npos);
+        }
     }
 }
 
