@@ -221,6 +221,14 @@ bool IsBlank(uint8_t c) {
             while (IsBlank(line[scanPos]) && range->MatcherKindAt(line[scanPos]) == TMatcherKind::DefaultTerm) ++scanPos;
         }
         break;
+    case TMatcherKind::Word: {
+        // The word's first character is no delimiter.
+        const int32_t end = NextDelimiterInConvertedLine(line, scanPos + 1, range->DelimiterTable());
+        symbol = range->WordTable().Find(line + scanPos, static_cast<size_t>(end - scanPos));
+        if (symbol == nullptr) symbol = range->DefaultSymbol();
+        scanPos = end;
+        break;
+    }
     case TMatcherKind::Number:
         matched = range->NumberSymbols()->Match(line, scanPos, symbol);
         break;
@@ -241,8 +249,7 @@ bool IsBlank(uint8_t c) {
     }
     if (!matched) {
         symbol = range->DefaultSymbol();
-        const TDelimiterTable& delimiters = range->DelimiterTable();
-        while (!delimiters[line[scanPos]]) ++scanPos;
+        scanPos = NextDelimiterInConvertedLine(line, scanPos, range->DelimiterTable());
     }
     return symbol;
 }

@@ -86,6 +86,7 @@ void TRuleRange::BuildTokenShapes() {
                 break;
             case TMatcherKind::DefaultTerm:
             case TMatcherKind::Default:
+            case TMatcherKind::Word:
                 break;
             }
         }
@@ -169,6 +170,34 @@ void TRuleRange::BuildStartTable() {
             table[code] = defaultSymbols_.get();
         }
         tables_->Kinds[code] = table[code]->Kind;
+    }
+    BuildWordTable();
+}
+
+void TRuleRange::BuildWordTable() {
+    for (unsigned code = 0; code < 256; ++code) {
+        if (tables_->Kinds[code] != TMatcherKind::Symbols) continue;
+        const auto& tree = static_cast<const TSymbols&>(*tables_->StartTable[code]);
+        if (tree.TokenShape(closingSymbol_) != TSymbols::TTokenShape::ToNextDelimiter) continue;
+        // Every path of the tree with its symbol; the tree is as deep as its longest word, so it
+        // is walked with a stack of its own.
+        struct TPending {
+            const TSymbolNode* Node;
+            size_t Depth;
+        };
+        std::vector<TPending> pending{{&tree.RootNode, 0}};
+        std::string word;
+        while (!pending.empty()) {
+            const TPending next = pending.back();
+            pending.pop_back();
+            word.resize(next.Depth);
+            word += static_cast<char>(next.Node->Ch);
+            if (next.Node->Symbol != nullptr) tables_->Words.Add(word, next.Node->Symbol);
+            for (size_t index = 0; index < next.Node->Children.Count(); ++index) {
+                pending.push_back({&next.Node->Children.NodeAt(index), next.Depth + 1});
+            }
+        }
+        tables_->Kinds[code] = TMatcherKind::Word;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "RuleSymbol.h"
 #include "RuleSymbolGroup.h"
 #include "SymbolMatchers.h"
+#include "WordTable.h"
 
 #include <array>
 #include <cstdint>
@@ -133,8 +134,10 @@ public:
     const TAbstractSymbol& MatcherAt(uint8_t c) const { return *tables_->StartTable[c]; }
     // DelimiterChars as a lookup table, for a prepared range.
     const TDelimiterTable& DelimiterTable() const { return tables_->Delimiters; }
-    // The kind of each start table entry's matcher, for a prepared range.
+    // The kind of each start table entry's matcher, for a prepared range; Word for a character
+    // tree whose words are in WordTable.
     TMatcherKind MatcherKindAt(uint8_t c) const { return tables_->Kinds[c]; }
+    const TWordTable& WordTable() const { return tables_->Words; }
 
     // For a scan that follows only the ranges: per converted character, ShapeDelimiter when it is
     // a delimiter, and ShapeIrregular when a token beginning with it may change the range or end
@@ -187,6 +190,8 @@ private:
     void ReleaseOwnMatchers();
     TRuleSymbol* FindOrAddSymbol(const TRuleSymbol& symbolTemplate, THighlighterAttributes* attributes);
     void BuildStartTable();
+    // Moves the trees whose tokens all run to the next delimiter into the word table.
+    void BuildWordTable();
     void BuildTokenShapes();
     bool OpensTransparentRange(uint8_t c) const;
     void ReleaseSubRanges();
@@ -215,6 +220,7 @@ private:
         std::array<uint8_t, 256> TokenShapes{};
         alignas(16) TIrregularList Irregular{};
         size_t IrregularCount = 0;
+        TWordTable Words;
     };
     std::unique_ptr<TPreparedTables> tables_;
     // The character trees the start table refers to, each from exactly one entry.

@@ -23,7 +23,21 @@ namespace korvel {
 // A range's delimiters as a lookup table: entry c is 1 when c is a delimiter.
 using TDelimiterTable = std::array<uint8_t, 256>;
 
-enum class TMatcherKind : uint8_t { Symbols, DefaultTerm, Number, Default };
+// The first delimiter at or after `pos` of a line the scan converted: eight lookups at a time,
+// with one branch for eight bytes rather than one a byte, whose last is mispredicted at every
+// word's end. The line's NUL is a delimiter and its buffer has room for sixteen bytes past it,
+// so the reads stay within the buffer.
+inline int32_t NextDelimiterInConvertedLine(const uint8_t* line, int32_t pos, const TDelimiterTable& delimiters) {
+    for (;; pos += 8) {
+        uint32_t found = 0;
+        for (int i = 0; i < 8; ++i) found |= uint32_t{delimiters[line[pos + i]]} << i;
+        if (found != 0) return pos + std::countr_zero(found);
+    }
+}
+
+// Word is not a matcher's own kind: a range gives it to a character tree whose tokens all run to
+// the next delimiter, to have them found in its word table instead of by walking the tree.
+enum class TMatcherKind : uint8_t { Symbols, DefaultTerm, Number, Default, Word };
 
 class TAbstractSymbol {
 public:
