@@ -8,6 +8,17 @@ if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# scripts/build-profiled.sh builds twice in one folder: the profile is kept per object file.
+if(KORVEL_PROFILE STREQUAL "generate")
+  add_compile_options(-fprofile-generate -fprofile-update=atomic -fprofile-dir=${KORVEL_PROFILE_DIR})
+  add_link_options(-fprofile-generate)
+elseif(KORVEL_PROFILE STREQUAL "use")
+  # Code the training did not run is optimised as usual, not for size.
+  add_compile_options(-fprofile-use -fprofile-partial-training -fprofile-dir=${KORVEL_PROFILE_DIR}
+                      -Wno-missing-profile)
+elseif(NOT KORVEL_PROFILE STREQUAL "")
+  message(FATAL_ERROR "KORVEL_PROFILE is generate, use or empty, not '${KORVEL_PROFILE}'")
+endif()
 if(KORVEL_FUZZ)
   # Coverage for libFuzzer and the sanitizers in every target, so that the fuzz targets link
   # with the libraries (and the tests still link when they are built too).

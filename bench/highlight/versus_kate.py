@@ -7,7 +7,12 @@ wall-clock and processor times of each are compared. Prints the ratios for the A
 listings (kate with -s "Intel x86 (NASM)" -f ansi256Colors, and -f html) and the speed of
 korvel's token records in MB of input a second, on one thread and on --threads threads.
 
-Usage: bench/highlight/versus_kate.py [--lines N] [--rounds N] [--threads N] [--to-file] [--korvel PATH]
+Two builds of korvel-highlight are measured in the same rounds: the release build, optimised by
+a profile of its runs on the shipped templates (scripts/build-profiled.sh, run first), and the
+plain build of scripts/test.sh (build/, brought up to date first).
+
+Usage: bench/highlight/versus_kate.py [--lines N] [--rounds N] [--threads N] [--to-file]
+                                      [--korvel PATH] [--plain PATH | --no-plain]
 
 kate-syntax-highlighter comes with Debian's libkf5syntaxhighlighting-tools; it is installed
 when missing and the script runs as root, otherwise the script says what to install.
@@ -38,17 +43,26 @@ def find_kate():
     sys.exit(f"{KATE} is missing: apt-get install {KATE_PACKAGE}")
 
 
-def find_korvel(path):
+def find_plain(path):
     if path:
         return path
-    built = os.path.join(ROOT, "build", "tools", "highlight", "korvel-highlight")
-    if not os.path.exists(built):
-        print("building korvel-highlight ...", flush=True)
-        subprocess.run(["cmake", "-S", ROOT, "-B", os.path.join(ROOT, "build"), "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
+    folder = os.path.join(ROOT, "build")
+    print("building korvel-highlight in build/ ...", flush=True)
+    if not os.path.exists(os.path.join(folder, "CMakeCache.txt")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=RelWithDebInfo"],
                        check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", os.path.join(ROOT, "build"), "--target", "korvel-highlight"],
-                       check=True, stdout=subprocess.DEVNULL)
-    return built
+    subprocess.run(["cmake", "--build", folder, "--target", "korvel-highlight"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(folder, "tools", "highlight", "korvel-highlight")
+
+
+def find_profiled(path):
+    if path:
+        return path
+    # Built afresh every time: a profile of older code would not fit the code measured.
+    print("building korvel-highlight with a profile in build-profiled/ (scripts/build-profiled.sh) ...", flush=True)
+    subprocess.run(["bash", os.path.join(ROOT, "scripts", "build-profiled.sh")], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return os.path.join(ROOT, "build-profiled", "tools", "highlight", "korvel-highlight")
 
 
 def timed(command, output):
@@ -69,11 +83,15 @@ def main():
     parser.add_argument("--threads", type=int, default=os.cpu_count() or 1,
                         help="korvel's threads for the second measurement (default: one a processor)")
     parser.add_argument("--to-file", action="store_true", help="write the listings to a file, not to /dev/null")
-    parser.add_argument("--korvel", help="korvel-highlight to measure (default: build/tools/highlight/)")
+    parser.add_argument("--korvel", help="the release korvel-highlight (default: build-profiled/tools/highlight/)")
+    parser.add_argument("--plain", help="the plain korvel-highlight (default: build/tools/highlight/)")
+    parser.add_argument("--no-plain", action="store_true", help="measure the release build alone")
     options = parser.parse_args()
 
     kate = find_kate()
-    korvel = find_korvel(options.korvel)
+    builds = {"release": find_profiled(options.korvel)}
+    if not options.no_plain:
+        builds["plain"] = find_plain(options.plain)
     rules = os.path.join(ROOT, "data", "Syntax.hgl")
     with tempfile.TemporaryDirectory(prefix="korvel-versus-kate-") as folder:
         source = os.path.join(folder, "generated.asm")
@@ -84,10 +102,11 @@ def main():
         output = os.path.join(folder, "listing") if options.to_file else os.devnull
         threads = f"{options.threads} threads"
         runs = {}
-        for listing in ("ansi", "html", "tokens"):
-            for label, count in (("1 thread", 1), (threads, options.threads)):
-                runs[f"korvel {listing}, {label}"] = [korvel, "--threads", str(count), "--rules", rules,
-                                                     "--format", listing, source]
+        for build, korvel in builds.items():
+            for listing in ("ansi", "html", "tokens"):
+                for label, count in (("1 thread", 1), (threads, options.threads)):
+                    runs[f"{build} {listing}, {label}"] = [korvel, "--threads", str(count), "--rules", rules,
+                                                          "--format", listing, source]
         runs["kate ansi256Colors"] = [kate, "-s", "Intel x86 (NASM)", "-f", "ansi256Colors", source]
         runs["kate html"] = [kate, "-s", "Intel x86 (NASM)", "-f", "html", source]
         best = {name: (float("inf"), float("inf")) for name in runs}
@@ -102,19 +121,20 @@ def main():
     print(f"\n{'':28} {'best wall s':>12} {'best CPU s':>12}")
     for name, (wall, cpu) in best.items():
         print(f"{name:28} {wall:12.3f} {cpu:12.3f}")
-    print()
-    for label in ("1 thread", threads):
-        for listing, kate_name in (("ansi", "kate ansi256Colors"), ("html", "kate html")):
-            ours = best[f"korvel {listing}, {label}"]
-            wall_ratio = best[kate_name][0] / ours[0]
-            cpu_ratio = best[kate_name][1] / ours[1]
-            verdict = "meets" if wall_ratio >= TARGET_RATIO else "MISSES"
-            print(f"{listing:6} on {label:10}: {wall_ratio:5.1f}x faster than kate by wall clock ({verdict} the "
-                  f"{TARGET_RATIO}x target, aim {AIM_RATIO}x); {cpu_ratio:5.1f}x by processor time")
-        wall, cpu = best[f"korvel tokens, {label}"]
-        verdict = "meets" if megabytes / wall >= TARGET_TOKENS_MB_S else "MISSES"
-        print(f"tokens on {label:10}: {megabytes / wall:6.1f} MB/s of input by wall clock ({verdict} the "
-              f"{TARGET_TOKENS_MB_S} MB/s target); {megabytes / cpu:6.1f} MB/s by processor time")
+    for build, korvel in builds.items():
+        print(f"\n{build}: {korvel}")
+        for label in ("1 thread", threads):
+            for listing, kate_name in (("ansi", "kate ansi256Colors"), ("html", "kate html")):
+                ours = best[f"{build} {listing}, {label}"]
+                wall_ratio = best[kate_name][0] / ours[0]
+                cpu_ratio = best[kate_name][1] / ours[1]
+                verdict = "meets" if wall_ratio >= TARGET_RATIO else "MISSES"
+                print(f"{listing:6} on {label:10}: {wall_ratio:5.1f}x faster than kate by wall clock ({verdict} the "
+                      f"{TARGET_RATIO}x target, aim {AIM_RATIO}x); {cpu_ratio:5.1f}x by processor time")
+            wall, cpu = best[f"{build} tokens, {label}"]
+            verdict = "meets" if megabytes / wall >= TARGET_TOKENS_MB_S else "MISSES"
+            print(f"tokens on {label:10}: {megabytes / wall:6.1f} MB/s of input by wall clock ({verdict} the "
+                  f"{TARGET_TOKENS_MB_S} MB/s target); {megabytes / cpu:6.1f} MB/s by processor time")
 
 
 if __name__ == "__main__":
