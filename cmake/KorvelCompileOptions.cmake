@@ -8,7 +8,11 @@ if(KORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
-# scripts/build-profiled.sh builds twice in one folder: the profile is kept per object file.
+# scripts/build-profiled.sh builds twice in one folder: the profile is kept per object file, in
+# GCC's own format.
+if(NOT KORVEL_PROFILE STREQUAL "" AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  message(FATAL_ERROR "KORVEL_PROFILE needs GCC")
+endif()
 if(KORVEL_PROFILE STREQUAL "generate")
   add_compile_options(-fprofile-generate -fprofile-update=atomic -fprofile-dir=${KORVEL_PROFILE_DIR})
   add_link_options(-fprofile-generate)

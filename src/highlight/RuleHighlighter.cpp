@@ -217,7 +217,7 @@ bool IsBlank(uint8_t c) {
     case TMatcherKind::DefaultTerm:
         ++scanPos;
         symbol = &range->TermSymbols()->Symbol;
-        if (range->ListBlankRunsAsOne && IsBlank(first)) [[unlikely]] {
+        if (range->ListBlankRunsAsOne && IsBlank(first)) {
             while (IsBlank(line[scanPos]) && range->MatcherKindAt(line[scanPos]) == TMatcherKind::DefaultTerm) ++scanPos;
         }
         break;

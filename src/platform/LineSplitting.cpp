@@ -12,7 +12,8 @@ namespace korvel {
 namespace {
 
 // The first CR or LF at or after `from`, or the text's size. Lines are mostly short, so both are
-// looked for sixteen bytes at a time from the line's start rather than each through a call.
+// looked for thirty-two bytes at a time from the line's start rather than each through a call:
+// most lines then end within the first step, and the branch that ends the search is foreseen.
 size_t FindLineBreak(std::string_view text, size_t from) {
     const char* bytes = text.data();
     const size_t size = text.size();
@@ -20,11 +21,17 @@ size_t FindLineBreak(std::string_view text, size_t from) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; pos + 16 <= size; pos += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
-        const auto mask = static_cast<uint32_t>(
+    const auto breaksAt = [&](size_t at) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        return static_cast<uint32_t>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+    };
+    for (; pos + 32 <= size; pos += 32) {
+        const uint32_t mask = breaksAt(pos) | breaksAt(pos + 16) << 16;
         if (mask != 0) return pos + static_cast<size_t>(std::countr_zero(mask));
+    }
+    for (; pos + 16 <= size; pos += 16) {
+        if (const uint32_t mask = breaksAt(pos); mask != 0) return pos + static_cast<size_t>(std::countr_zero(mask));
     }
 #endif
     while (pos < size && bytes[pos] != '\r' && bytes[pos] != '\n') ++pos;
