@@ -3,7 +3,8 @@
 //
 // Before scanning, a range is prepared: its keywords, the open texts of its sub-ranges and its
 // own close text become character trees, reached through a table indexed by a token's first
-// character. A range is changed only while it is not prepared.
+// character; the words of the trees whose tokens all run to the next delimiter also go into a
+// word table, where the scan finds them whole. A range is changed only while it is not prepared.
 #pragma once
 
 #include "CharSet.h"
