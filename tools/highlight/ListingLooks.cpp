@@ -43,10 +43,8 @@ void TLookTable::NoteLooks(const TRuleRange& root) {
         };
         for (size_t index = 0; index < range.SymbolCount(); ++index) note(&range.SymbolAt(index));
         note(range.DefaultSymbol());
-        note(&range.CloseSymbol);
         if (range.TermSymbols() != nullptr) note(&range.TermSymbols()->Symbol);
         if (range.NumberSymbols() != nullptr) note(&range.NumberSymbols()->Symbol);
-        if (range.DefaultSymbols() != nullptr) note(&range.DefaultSymbols()->Symbol);
     });
 }
 
