@@ -3,7 +3,7 @@
 // and exit with nothing to do, each the median of several runs; how long Ctrl+B itself holds the
 // window, and the longest its event loop went without turning while builds ran. Prints its
 // figures and the target.
-//   korvel_build_bench [runs]
+//   korvel_toolchain_bench [runs]
 #include "BuildCommands.h"
 #include "CodeEditor.h"
 #include "DosScript.h"
