@@ -2,7 +2,8 @@
 # Makes sure the Debian packages a task needs are installed: installs them when run as root,
 # otherwise names them and fails. Safe to run again.
 #   deps.sh build   compiler, CMake, Qt 6, test and benchmark libraries, packaging validators,
-#                   NASM and DOSBox for the build through the emulator and its tests
+#                   NASM and DOSBox for the build through the emulator and its tests, the
+#                   processor emulator and disassembler libraries of the DOS machine
 #   deps.sh run     the above, plus Xvfb and screenshot tools for a machine without a display
 set -euo pipefail
 
@@ -12,6 +13,7 @@ build_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream python3
   nasm dosbox
+  libx86emu-dev libcapstone-dev
 )
 run_packages=(xvfb xauth x11-utils xdotool imagemagick dbus at-spi2-core python3-pyatspi)
 # The desktop session test drives the installed program under Xvfb through the accessibility bus.
