@@ -297,6 +297,14 @@ void TCodeEditor::UpdateScrollRanges() {
     horizontal->setSingleStep(1);
 }
 
+void TCodeEditor::RevealLine(int line, TRevealAt at) {
+    const int top = TopLine() - 1;
+    const int shown = std::max(1, LinesInWindow());
+    if (line >= top && line < top + shown) return;
+    const int above = at == TRevealAt::Middle ? shown / 2 : shown / 3;
+    SetTopLine(std::max(1, line + 1 - above));
+}
+
 void TCodeEditor::EnsureCaretVisible() {
     const int line = model_.Caret().Line;
     QScrollBar* vertical = verticalScrollBar();

@@ -119,6 +119,11 @@ public:
     void SetCaretPos(TTextPos pos);
     int TopLine() const;
     void SetTopLine(int topLine);
+    // Brings `line` (from 0) on screen when it is not: it then shows a third of the way down
+    // (or in the middle), with its context around it. A line on screen stays where it is. Call
+    // it before moving the caret there, which would scroll the line only just into view.
+    enum class TRevealAt { Third, Middle };
+    void RevealLine(int line, TRevealAt at = TRevealAt::Third);
     int LeftChar() const;
     void SetLeftChar(int leftChar);
     int LinesInWindow() const;

@@ -4,14 +4,13 @@
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
-#include "MainForm.h"
-#include "StatusBar.h"
+#include "DocumentWindow.h"
 #include "Translator.h"
 #include "UserChoices.h"
 
 #include <QActionGroup>
 #include <QMenu>
-#include <QTabWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -35,12 +34,13 @@ QString CharacterDescription(char32_t character) {
 
 } // namespace
 
-TEncodingCommands::TEncodingCommands(TmainForm& form, QAction* before) : QObject(&form), form_(form) {
+TEncodingCommands::TEncodingCommands(IDocumentWindow& window, QAction* before)
+    : QObject(&window.Window()), window_(window) {
     newDocumentEncoding_ = ReadNewDocumentEncoding(NewDocumentEncodingStorePath());
 
-    Encoding1 = new QMenu(&form);
+    Encoding1 = new QMenu(&window.Window());
     Encoding1->setObjectName(QStringLiteral("Encoding1"));
-    form.File1->insertMenu(before, Encoding1);
+    window.FileMenu().insertMenu(before, Encoding1);
     ReopenEncoding1 = AddSubmenu("ReopenEncoding1");
     ConvertEncoding1 = AddSubmenu("ConvertEncoding1");
     Encoding1->addSeparator();
@@ -49,7 +49,7 @@ TEncodingCommands::TEncodingCommands(TmainForm& form, QAction* before) : QObject
     convertItems_ = AddItems(*ConvertEncoding1, EncodingMenuConvert, &TEncodingCommands::Convert);
     newDocumentItems_ = AddItems(*NewDocumentEncoding1, EncodingMenuNew, &TEncodingCommands::ChooseForNewDocuments);
 
-    EncodingPanel = new QToolButton(form.StatusBar);
+    EncodingPanel = new QToolButton(&window.StatusArea());
     EncodingPanel->setObjectName(QStringLiteral("EncodingPanel"));
     EncodingPanel->setAutoRaise(true);
     EncodingPanel->setFocusPolicy(Qt::NoFocus);
@@ -61,9 +61,9 @@ TEncodingCommands::TEncodingCommands(TmainForm& form, QAction* before) : QObject
             this, [this] { Encoding1->popup(EncodingPanel->mapToGlobal(QPoint(0, -Encoding1->sizeHint().height()))); },
             Qt::QueuedConnection);
     });
-    form.StatusBar->addPermanentWidget(EncodingPanel);
+    window.StatusArea().addPermanentWidget(EncodingPanel);
 
-    connect(form.PageControl, &QTabWidget::currentChanged, this, [this] { UpdateState(); });
+    window.OnActivePageChanged(*this, [this] { UpdateState(); });
     UpdateState();
 }
 
@@ -84,7 +84,7 @@ TEncodingCommands::TItems TEncodingCommands::AddItems(QMenu& menu, const char* m
         item->setCheckable(true);
         group->addAction(item);
         connect(item, &QAction::triggered, this,
-                Guarded(form_.Dialogs(), &form_, [this, handler, encoding] { (this->*handler)(encoding); }));
+                Guarded(window_.Dialogs(), &window_.Window(), [this, handler, encoding] { (this->*handler)(encoding); }));
         items[IndexOf(encoding)] = item;
     }
     return items;
@@ -100,17 +100,17 @@ void TEncodingCommands::PageAdded(TEditorPage& page, bool isNew) {
 }
 
 void TEncodingCommands::Reopen(TTextEncoding encoding) {
-    if (TEditorPage* page = form_.ActivePage()) page->Editor->ReopenInEncoding(encoding);
+    if (TEditorPage* page = window_.ActivePage()) page->Editor->ReopenInEncoding(encoding);
     UpdateState();
 }
 
 void TEncodingCommands::Convert(TTextEncoding encoding) {
-    TEditorPage* page = form_.ActivePage();
+    TEditorPage* page = window_.ActivePage();
     try {
         if (page != nullptr) page->Editor->ConvertToEncoding(encoding);
     } catch (const TUnencodableCharacterError& error) {
         UpdateState();
-        throw std::runtime_error(form_.Translator->LookupString("CONVERT_REFUSED_STR")
+        throw std::runtime_error(window_.Texts().LookupString("CONVERT_REFUSED_STR")
                                      .arg(EncodingText(encoding), CharacterDescription(error.Character()),
                                           QString::number(error.Line() + 1))
                                      .toStdString());
@@ -125,12 +125,12 @@ void TEncodingCommands::ChooseForNewDocuments(TTextEncoding encoding) {
 }
 
 void TEncodingCommands::RefuseCharacter(TEditorPage& page, char32_t character) {
-    form_.ShowNotice(form_.Translator->LookupString("REFUSED_CHAR_STR")
+    window_.ShowNotice(window_.Texts().LookupString("REFUSED_CHAR_STR")
                          .arg(CharacterDescription(character), EncodingText(page.Editor->Lines().Encoding())));
 }
 
 void TEncodingCommands::UpdateState() {
-    const TEditorPage* page = form_.ActivePage();
+    const TEditorPage* page = window_.ActivePage();
     ReopenEncoding1->setEnabled(page != nullptr);
     ConvertEncoding1->setEnabled(page != nullptr);
     EncodingPanel->setVisible(page != nullptr);

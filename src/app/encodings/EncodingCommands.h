@@ -19,15 +19,15 @@ class QToolButton;
 namespace korvel {
 
 class TEditorPage;
-class TmainForm;
+class IDocumentWindow;
 
 class TEncodingCommands : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the submenu to the form's File menu, in front of `before`, and the panel to its status
-    // bar.
-    TEncodingCommands(TmainForm& form, QAction* before);
+    // Adds the submenu to the window's File menu, in front of `before`, and the panel to its
+    // status bar.
+    TEncodingCommands(IDocumentWindow& window, QAction* before);
 
     // A page has been built: a new document takes the chosen encoding (an opened one keeps the
     // detected one); the page's editor is watched for refused text and changes of encoding.
@@ -62,7 +62,7 @@ private:
     void UpdateState();
     void RefuseCharacter(TEditorPage& page, char32_t character);
 
-    TmainForm& form_;
+    IDocumentWindow& window_;
     TItems reopenItems_{};
     TItems convertItems_{};
     TItems newDocumentItems_{};

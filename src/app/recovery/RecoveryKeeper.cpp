@@ -3,22 +3,21 @@
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "FileErrors.h"
-#include "MainForm.h"
+#include "DocumentWindow.h"
 #include "QtText.h"
 #include "RecoveryCopyWriting.h"
 #include "TextCodec.h"
 #include "Translator.h"
 
 #include <QFile>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <unistd.h>
 
 namespace korvel {
 
-TRecoveryKeeper::TRecoveryKeeper(TmainForm& form, std::string root, TRecoveryTiming timing)
-    : form_(form), root_(std::move(root)), timing_(timing) {
+TRecoveryKeeper::TRecoveryKeeper(IDocumentWindow& window, std::string root, TRecoveryTiming timing)
+    : window_(window), root_(std::move(root)), timing_(timing) {
     timer_ = new QTimer(this);
     timer_->setInterval(timing_.Poll);
     connect(timer_, &QTimer::timeout, this, [this] { Check(); });
@@ -35,7 +34,7 @@ TRecoveryKeeper::~TRecoveryKeeper() {
 
 std::string TRecoveryKeeper::Folder() const { return folder_ ? folder_->Path() : std::string(); }
 
-QString TRecoveryKeeper::Text(const char* key) const { return form_.Translator->LookupString(key); }
+QString TRecoveryKeeper::Text(const char* key) const { return window_.Texts().LookupString(key); }
 
 void TRecoveryKeeper::Flush() { worker_.WaitIdle(); }
 
@@ -60,8 +59,8 @@ void TRecoveryKeeper::Check() {
     if (checking_) return;  // an error box shown from here runs the event loop
     checking_ = true;
     const TClock::time_point now = TClock::now();
-    for (int index = 0; index < form_.PageControl->count(); ++index) {
-        TEditorPage* page = form_.Page(index);
+    for (int index = 0; index < window_.PageCount(); ++index) {
+        TEditorPage* page = window_.Page(index);
         if (page == nullptr) continue;
         TTracked& tracked = Track(*page, now);
         const uint64_t version = page->Editor->Model().TextVersion();
@@ -127,7 +126,7 @@ void TRecoveryKeeper::Remove(TTracked& tracked) {
 void TRecoveryKeeper::WriteFailed(const QString& reason) {
     if (failureShown_) return;
     failureShown_ = true;
-    form_.Dialogs().ShowError(&form_, Text("RECOVERY_WRITE_FAILED").arg(reason));
+    window_.Dialogs().ShowError(&window_.Window(), Text("RECOVERY_WRITE_FAILED").arg(reason));
 }
 
 } // namespace korvel

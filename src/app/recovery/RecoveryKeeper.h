@@ -29,7 +29,7 @@ class QTimer;
 namespace korvel {
 
 class TEditorPage;
-class TmainForm;
+class IDocumentWindow;
 
 struct TRecoveryTiming {
     std::chrono::milliseconds Poll{1000};      // how often the documents are looked at
@@ -43,8 +43,8 @@ class TRecoveryKeeper : public QObject {
 public:
     using TClock = std::chrono::steady_clock;
 
-    // Looks after `form`'s documents; the runs' folders live under `root`.
-    explicit TRecoveryKeeper(TmainForm& form, std::string root = TRecoveryFolder::Root(), TRecoveryTiming timing = {});
+    // Looks after `window`'s documents; the runs' folders live under `root`.
+    explicit TRecoveryKeeper(IDocumentWindow& window, std::string root = TRecoveryFolder::Root(), TRecoveryTiming timing = {});
     // Removes this run's copies and folder: the program ends normally.
     ~TRecoveryKeeper() override;
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
@@ -90,7 +90,7 @@ private:
     void Adopt(TEditorPage& page, const std::string& path);
     QString DamagedText(TRecoveryDamage damage) const;
 
-    TmainForm& form_;
+    IDocumentWindow& window_;
     std::string root_;
     TRecoveryTiming timing_;
     std::unique_ptr<TRecoveryFolder> folder_;

@@ -7,13 +7,12 @@
 #include "EventGuard.h"
 #include "FileErrors.h"
 #include "FileIO.h"
-#include "MainForm.h"
+#include "DocumentWindow.h"
 #include "QtText.h"
 #include "TextCodec.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +63,7 @@ void TRecoveryKeeper::OfferLeftovers() {
             damaged << Text("RECOVERY_DAMAGED").arg(reason, kept);
         }
     }
-    if (!damaged.isEmpty()) form_.Dialogs().ShowError(&form_, damaged.join(QStringLiteral("\n\n")));
+    if (!damaged.isEmpty()) window_.Dialogs().ShowError(&window_.Window(), damaged.join(QStringLiteral("\n\n")));
 
     if (!leftovers.empty()) {
         QStringList names;
@@ -75,7 +74,7 @@ void TRecoveryKeeper::OfferLeftovers() {
         request.Choices = {Text("RECOVERY_RESTORE"), Text("RECOVERY_DISCARD"), Text("RECOVERY_LATER")};
         request.Default = ChoiceRestore;
         request.Escape = ChoiceLater;
-        switch (form_.Dialogs().AskChoice(&form_, request)) {
+        switch (window_.Dialogs().AskChoice(&window_.Window(), request)) {
         case ChoiceRestore: Restore(leftovers); break;
         case ChoiceDiscard:
             for (const TLeftover& leftover : leftovers) ::unlink(leftover.Path.c_str());
@@ -90,32 +89,32 @@ void TRecoveryKeeper::Restore(const std::vector<TLeftover>& leftovers) {
     int first = -1;
     for (const TLeftover& leftover : leftovers) {
         // A page that cannot be made (a rules file the reader rejects) keeps its copy for later.
-        RunGuarded(form_.Dialogs(), &form_, [&] {
+        RunGuarded(window_.Dialogs(), &window_.Window(), [&] {
             TEditorPage& page = AddRestoredPage(leftover.Copy);
             Adopt(page, leftover.Path);
-            if (first < 0) first = form_.PageControl->indexOf(&page);
+            if (first < 0) first = window_.IndexOfPage(page);
         });
     }
     if (first < 0) return;
     // The commands follow the page shown first, not the last one restored.
-    form_.ShowPage(first);
-    form_.ActivePage()->UpdateUndoState();
+    window_.ShowPage(first);
+    window_.ActivePage()->UpdateUndoState();
 }
 
 TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy) {
     // Made as New makes a page, then given the copy's names and text; a restored "Untitled N"
     // keeps its number, and New goes on after the highest such number.
-    const int untitledBefore = form_.UntitledCount;
-    const int index = form_.AddPage(QString(), true);
+    const int untitledBefore = window_.UntitledNumber();
+    const int index = window_.AddPage(QString(), true);
     const QString name = QString::fromStdString(copy.DisplayName);
     static const QRegularExpression untitled(QStringLiteral("^Untitled (\\d+)$"));
     const QRegularExpressionMatch match = untitled.match(name);
-    form_.UntitledCount = std::max(untitledBefore, copy.FileName.empty() && match.hasMatch() ? match.captured(1).toInt() : 0);
+    window_.SetUntitledNumber(std::max(untitledBefore, copy.FileName.empty() && match.hasMatch() ? match.captured(1).toInt() : 0));
 
-    TEditorPage& page = *form_.Page(index);
+    TEditorPage& page = *window_.Page(index);
     page.SetDisplayName(name);
     page.FileName = QFile::decodeName(copy.FileName.c_str());
-    form_.PageControl->setCurrentIndex(index);
+    window_.ShowPage(index);
     TTextLines& lines = page.Editor->Lines();
     lines.LoadFromBytes(copy.Bytes);
     if (const std::optional<TTextEncoding> encoding = EncodingByName(copy.EncodingName)) lines.SetEncoding(*encoding);

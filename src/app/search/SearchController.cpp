@@ -6,7 +6,7 @@
 #include "EventGuard.h"
 #include "FindBar.h"
 #include "GoToLineBar.h"
-#include "MainForm.h"
+#include "DocumentWindow.h"
 #include "RegexMatcher.h"
 #include "Translator.h"
 
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -63,13 +62,13 @@ struct TSearchController::TQuery {
     }
 };
 
-TSearchController::TSearchController(TmainForm& form, TFindBar& findBar, TGoToLineBar& goToLineBar)
-    : QObject(&form), form_(form), findBar_(findBar), goToLineBar_(goToLineBar) {
+TSearchController::TSearchController(IDocumentWindow& window, TFindBar& findBar, TGoToLineBar& goToLineBar)
+    : QObject(&window.Window()), window_(window), findBar_(findBar), goToLineBar_(goToLineBar) {
     runTimer_ = SliceTimer(this, 0);
     countTimer_ = SliceTimer(this, 0);
     recountTimer_ = SliceTimer(this, RecountDelayMilliseconds);
-    IPlatformDialogs& dialogs = form_.Dialogs();
-    const auto guarded = [&dialogs, this](auto handler) { return Guarded(dialogs, &form_, handler); };
+    IPlatformDialogs& dialogs = window_.Dialogs();
+    const auto guarded = [&dialogs, this](auto handler) { return Guarded(dialogs, &window_.Window(), handler); };
 
     connect(runTimer_, &QTimer::timeout, this, guarded([this] { ContinueTypingSearch(); }));
     connect(countTimer_, &QTimer::timeout, this, guarded([this] { ContinueCount(); }));
@@ -92,8 +91,8 @@ TSearchController::TSearchController(TmainForm& form, TFindBar& findBar, TGoToLi
     connect(&goToLineBar_, &TGoToLineBar::GoRequested, this, guarded([this] { GoToLine(); }));
     connect(&goToLineBar_, &TGoToLineBar::CloseRequested, this, guarded([this] { CloseGoToLine(); }));
 
-    connect(form_.PageControl, &QTabWidget::currentChanged, this, guarded([this] { FollowActivePage(); }));
-    connect(form_.Translator, &TTranslator::AfterTranslated, this, guarded([this] { LanguageChanged(); }));
+    window_.OnActivePageChanged(*this, [this] { FollowActivePage(); });
+    window_.OnLanguageChanged(*this, [this] { LanguageChanged(); });
     findBar_.hide();
     goToLineBar_.hide();
     LanguageChanged();
@@ -101,12 +100,12 @@ TSearchController::TSearchController(TmainForm& form, TFindBar& findBar, TGoToLi
 
 TSearchController::~TSearchController() { Bind(nullptr); }
 
-QString TSearchController::Text(const char* key) const { return form_.Translator->LookupString(key); }
+QString TSearchController::Text(const char* key) const { return window_.Texts().LookupString(key); }
 
 // --- The document worked on ----------------------------------------------------------------------
 
 void TSearchController::FollowActivePage() {
-    TEditorPage* page = form_.ActivePage();
+    TEditorPage* page = window_.ActivePage();
     TCodeEditor* editor = page != nullptr ? page->Editor : nullptr;
     if (editor == nullptr) {
         findBar_.hide();
@@ -128,7 +127,7 @@ void TSearchController::Bind(TCodeEditor* editor) {
     editor_ = editor;
     if (editor == nullptr) return;
     origin_ = editor->Model().SelStart();
-    connect(editor, &TCodeEditor::StatusChanged, this, Guarded(form_.Dialogs(), &form_, [this] { EditorChanged(); }));
+    connect(editor, &TCodeEditor::StatusChanged, this, Guarded(window_.Dialogs(), &window_.Window(), [this] { EditorChanged(); }));
     if (!findBar_.isHidden()) {
         findBar_.SetNote(QString(), false);
         noteText_ = nullptr;
@@ -257,12 +256,10 @@ void TSearchController::ContinueTypingSearch() {
 void TSearchController::Reveal(const TSearchHit& hit) {
     TCodeEditor* const editor = editor_.data();
     if (editor == nullptr) return;
-    const int line = hit.Range.Start.Line;
-    const int top = editor->TopLine() - 1;
-    const bool onScreen = line >= top && line < top + editor->LinesInWindow();
+    // A match found off the screen is brought to its middle, with the lines around it, before
+    // the selection would scroll it only just into view.
+    editor->RevealLine(hit.Range.Start.Line, TCodeEditor::TRevealAt::Middle);
     editor->SetSelection(hit.Range.Start, hit.Range.End);
-    // A match found off the screen is brought to its middle, with the lines around it.
-    if (!onScreen) editor->SetTopLine(std::max(1, line + 1 - editor->LinesInWindow() / 2));
 }
 
 void TSearchController::FindNext() { FindFrom(TSearchDirection::Forward); }
@@ -286,7 +283,7 @@ void TSearchController::FindFrom(TSearchDirection direction) {
     const std::optional<TSearchHit> hit = FindMatch(editor->Lines(), *matcher, from, direction);
     findBar_.SetFindFieldBad(!hit);
     if (!hit) {
-        if (findBar_.isHidden()) form_.Dialogs().Beep();
+        if (findBar_.isHidden()) window_.Dialogs().Beep();
         ShowCount();
         return;
     }

@@ -27,13 +27,13 @@ namespace korvel {
 class TCodeEditor;
 class TFindBar;
 class TGoToLineBar;
-class TmainForm;
+class IDocumentWindow;
 
 class TSearchController : public QObject {
     Q_OBJECT
 
 public:
-    TSearchController(TmainForm& form, TFindBar& findBar, TGoToLineBar& goToLineBar);
+    TSearchController(IDocumentWindow& window, TFindBar& findBar, TGoToLineBar& goToLineBar);
     ~TSearchController() override;
 
     // Shows the find bar (with the replace row when asked) on the active document, its find
@@ -93,7 +93,7 @@ private:
     void ShowGoToLineRange();
     QString Text(const char* key) const;
 
-    TmainForm& form_;
+    IDocumentWindow& window_;
     TFindBar& findBar_;
     TGoToLineBar& goToLineBar_;
     QPointer<TCodeEditor> editor_;

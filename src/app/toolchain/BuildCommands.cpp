@@ -1,16 +1,14 @@
 #include "BuildCommands.h"
 
 #include "CodeEditor.h"
-#include "CommandStates.h"
+#include "DocumentWindow.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
-#include "MainForm.h"
 #include "MessagePanel.h"
 #include "PluralForms.h"
 #include "ProfileFile.h"
 #include "ProgramKind.h"
 #include "RunForm.h"
-#include "StatusBar.h"
 #include "TextCodec.h"
 #include "Translator.h"
 
@@ -19,10 +17,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLayout>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QTabWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -40,54 +37,45 @@ QString ToolName(TBuildTool tool) {
     return QString::fromLatin1(tool == TBuildTool::Assembler ? AssemblerName : LinkerName);
 }
 
-std::string WorkingFolder(const TmainForm& form) {
-    return QDir(QString::fromStdString(form.DataFolder())).absolutePath().toStdString();
+std::string WorkingFolder(const IDocumentWindow& window) {
+    return QDir(QString::fromStdString(window.WorkspaceFolder())).absolutePath().toStdString();
 }
 
 } // namespace
 
-TBuildCommands::TBuildCommands(TmainForm& form) : QObject(&form), form_(form) {
+TBuildCommands::TBuildCommands(IDocumentWindow& window) : QObject(&window.Window()), window_(window) {
     setObjectName(QStringLiteral("BuildCommands"));
     controller_ = new TBuildController(this);
 
-    // The panel goes below the documents, in a splitter the user can drag.
-    QWidget* documents = form.PageControl->parentWidget();
-    QWidget* client = documents->parentWidget();
-    auto* splitter = new QSplitter(Qt::Vertical, client);
-    splitter->setObjectName(QStringLiteral("MessageSplitter"));
-    delete client->layout()->replaceWidget(documents, splitter);
-    splitter->addWidget(documents);
-    Panel = new TMessagePanel(splitter);
-    splitter->addWidget(Panel);
-    splitter->setCollapsible(0, false);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    Panel->hide();
+    Panel = new TMessagePanel(&window.Window());
+    window.AddPanelBelowDocuments(*Panel);
 
-    StatusText = new QLabel(form.StatusBar);
+    QStatusBar& status = window.StatusArea();
+    StatusText = new QLabel(&status);
     StatusText->setObjectName(QStringLiteral("BuildStatus"));
     StatusText->setIndent(2);
-    Progress = new QProgressBar(form.StatusBar);
+    Progress = new QProgressBar(&status);
     Progress->setObjectName(QStringLiteral("BuildProgress"));
     Progress->setRange(0, 0); // busy: the tools do not tell how far they are
     Progress->setMaximumWidth(80);
     Progress->setTextVisible(false);
     Progress->hide();
-    StopBuildButton = new QToolButton(form.StatusBar);
+    StopBuildButton = new QToolButton(&status);
     StopBuildButton->setObjectName(QStringLiteral("StopBuildButton"));
     StopBuildButton->setAutoRaise(true);
     StopBuildButton->hide();
-    form.StatusBar->addPermanentWidget(StatusText);
-    form.StatusBar->addPermanentWidget(Progress);
-    form.StatusBar->addPermanentWidget(StopBuildButton);
+    status.addPermanentWidget(StatusText);
+    status.addPermanentWidget(Progress);
+    status.addPermanentWidget(StopBuildButton);
 
     const auto addAction = [&](const char* name, const QKeySequence& key, void (TBuildCommands::*handler)()) {
-        auto* action = new QAction(&form);
+        QWidget& owner = window.Window();
+        auto* action = new QAction(&owner);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);
-        form.addAction(action);
-        connect(action, &QAction::triggered, this, Guarded(form.Dialogs(), &form, [this, handler] { (this->*handler)(); }));
+        owner.addAction(action);
+        connect(action, &QAction::triggered, this, Guarded(window.Dialogs(), &owner, [this, handler] { (this->*handler)(); }));
         return action;
     };
     NextMessage1 = addAction("NextMessage1", QKeySequence(Qt::Key_F8), &TBuildCommands::NextMessage);
@@ -95,12 +83,14 @@ TBuildCommands::TBuildCommands(TmainForm& form) : QObject(&form), form_(form) {
 
     connect(StopBuildButton, &QToolButton::clicked, this, [this] { Stop(); });
     connect(Panel, &TMessagePanel::MessageActivated, this, [this](const QString& path, int line) {
-        RunGuarded(form_.Dialogs(), &form_, [&] { OpenAt(path, line); });
+        RunGuarded(window_.Dialogs(), &window_.Window(), [&] {
+            if (TEditorPage* page = window_.ShowFileLine(path, line)) page->Editor->setFocus();
+        });
     });
     connect(controller_, &TBuildController::StepChanged, this, [this](TBuildController::TStep step) { ShowStep(step); });
     connect(controller_, &TBuildController::BuildFinished, this,
             [this](const TBuildOutcome& outcome, const QString& document, const QString& error) {
-                RunGuarded(form_.Dialogs(), &form_, [&] { BuildFinished(outcome, document, error); });
+                RunGuarded(window_.Dialogs(), &window_.Window(), [&] { BuildFinished(outcome, document, error); });
             });
     connect(controller_, &TBuildController::RunStarted, this, [this] {
         if (runForm_ != nullptr && runForm_->isVisible()) runForm_->accept();
@@ -117,19 +107,20 @@ void TBuildCommands::FollowLanguage(TTranslator& translator) {
     Retranslate();
 }
 
-QString TBuildCommands::Text(const char* key) const { return form_.Translator->LookupString(key); }
+QString TBuildCommands::Text(const char* key) const { return window_.Texts().LookupString(key); }
 
 QString TBuildCommands::Counts(int errors, int warnings) const {
-    const std::string& language = form_.Translator->Language();
-    return form_.Translator->LookupString(PluralKey("BUILD_ERRORS", language, errors)).arg(errors) + QStringLiteral(", ") +
-           form_.Translator->LookupString(PluralKey("BUILD_WARNINGS", language, warnings)).arg(warnings);
+    const std::string& language = window_.Texts().Language();
+    return window_.Texts().LookupString(PluralKey("BUILD_ERRORS", language, errors)).arg(errors) + QStringLiteral(", ") +
+           window_.Texts().LookupString(PluralKey("BUILD_WARNINGS", language, warnings)).arg(warnings);
 }
 
 TBuildSettings TBuildCommands::Settings() const {
-    return form_.SettingsFile ? ReadBuildSettings(*form_.SettingsFile) : TBuildSettings();
+    const TProfileFile* settings = window_.Settings();
+    return settings != nullptr ? ReadBuildSettings(*settings) : TBuildSettings();
 }
 
-TToolChain TBuildCommands::Tools() const { return FindToolChain(WorkingFolder(form_), Settings().ToolsFolder); }
+TToolChain TBuildCommands::Tools() const { return FindToolChain(WorkingFolder(window_), Settings().ToolsFolder); }
 
 TToolChain TBuildCommands::ToolsToBuild() const {
     TToolChain tools = Tools();
@@ -141,7 +132,7 @@ TToolChain TBuildCommands::ToolsToBuild() const {
 
 std::string TBuildCommands::Emulator() const {
     const char* path = std::getenv("PATH");
-    std::optional<std::string> emulator = FindEmulator(Settings().Emulator, path ? path : "", WorkingFolder(form_));
+    std::optional<std::string> emulator = FindEmulator(Settings().Emulator, path ? path : "", WorkingFolder(window_));
     if (!emulator) throw std::runtime_error(Text("BUILD_NO_EMULATOR").toStdString());
     return *emulator;
 }
@@ -159,13 +150,12 @@ QString TBuildCommands::LastProgram(const QString& documentPath) const {
 std::optional<QString> TBuildCommands::SaveForBuild(TEditorPage& page) {
     const QString path = DocumentPathOf(page);
     if (path.isEmpty()) {
-        form_.SaveAsToolBtnClick(); // on the active page, which this is
-        if (page.FileName.isEmpty()) return std::nullopt;
+        if (!window_.SaveActivePageAs()) return std::nullopt; // the active page is this one
         return DocumentPathOf(page);
     }
     if (page.Modified) {
         page.SaveToFile(path);
-        form_.CommandStates().SaveWritten();
+        window_.PageWritten();
         page.Modified = false;
     }
     return path;
@@ -185,11 +175,11 @@ bool TBuildCommands::NeedsBuild(const TEditorPage& page, const QString& document
 // --- Build and Make ------------------------------------------------------------------------------
 
 void TBuildCommands::Build(bool clean) {
-    TEditorPage* page = form_.ActivePage();
+    TEditorPage* page = window_.ActivePage();
     if (page == nullptr) return;
     if (controller_->Busy()) {
         SetStatus([this] { return Text("BUILD_BUSY"); });
-        form_.Dialogs().Beep();
+        window_.Dialogs().Beep();
         return;
     }
     const TToolChain tools = ToolsToBuild();
@@ -345,35 +335,11 @@ void TBuildCommands::ShowPanel() {
 }
 
 void TBuildCommands::NextMessage() {
-    if (!Panel->NextMessage()) form_.Dialogs().Beep();
+    if (!Panel->NextMessage()) window_.Dialogs().Beep();
 }
 
 void TBuildCommands::PreviousMessage() {
-    if (!Panel->PreviousMessage()) form_.Dialogs().Beep();
-}
-
-void TBuildCommands::OpenAt(const QString& path, int line) {
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    int index = -1;
-    for (int i = 0; i < form_.PageControl->count() && index < 0; ++i) {
-        const TEditorPage* page = form_.Page(i);
-        if (page != nullptr && QFileInfo(DocumentPathOf(*page)).canonicalFilePath() == wanted) index = i;
-    }
-    if (index < 0) index = form_.AddPage(path, false);
-    form_.PageControl->setCurrentIndex(index);
-    TEditorPage* page = form_.Page(index);
-    if (page == nullptr) return;
-    if (line > 0) {
-        TCodeEditor& editor = *page->Editor;
-        const int last = std::max(0, editor.Lines().Count() - 1);
-        const int target = std::clamp(line, 1, last + 1);
-        const int shown = std::max(1, editor.LinesInWindow());
-        const bool visible = target >= editor.TopLine() && target < editor.TopLine() + shown;
-        editor.SetCaretPos({target - 1, 0});
-        // A line that had to be scrolled to shows a third of the way down, its context around it.
-        if (!visible) editor.SetTopLine(std::max(1, target - shown / 3));
-    }
-    page->Editor->setFocus();
+    if (!Panel->PreviousMessage()) window_.Dialogs().Beep();
 }
 
 void TBuildCommands::SetStatus(std::function<QString()> text) {

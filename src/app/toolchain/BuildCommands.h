@@ -5,7 +5,7 @@
 // starts it (or the debugger on it) in an emulator window.
 //
 // Errors of the commands (no emulator, no tools, a document that cannot be saved) are thrown to
-// the caller's event guard. Owned by the main window, whose components it uses.
+// the caller's event guard. Owned by the main window, of which it sees only IDocumentWindow.
 #pragma once
 
 #include "BuildController.h"
@@ -30,7 +30,7 @@ namespace korvel {
 class TEditorPage;
 class TTranslator;
 class TMessagePanel;
-class TmainForm;
+class IDocumentWindow;
 class TrunForm;
 struct TMessageRow;
 
@@ -39,7 +39,7 @@ class TBuildCommands : public QObject {
 
 public:
     // Places the message panel below the editor and the build's widgets in the status bar.
-    explicit TBuildCommands(TmainForm& form);
+    explicit TBuildCommands(IDocumentWindow& window);
     // Texts made in code follow the window's language from then on.
     void FollowLanguage(TTranslator& translator);
 
@@ -49,8 +49,6 @@ public:
     void Stop();
     void NextMessage();
     void PreviousMessage();
-    // Opens the file in a tab (the one already open, else a new one) with the caret on the line.
-    void OpenAt(const QString& path, int line);
 
     // The Run dialog: its Path box and note before it is shown, and its Run button.
     void AttachRunForm(TrunForm& runForm);
@@ -98,7 +96,7 @@ private:
     void SetStatus(std::function<QString()> text);
     void Retranslate();
 
-    TmainForm& form_;
+    IDocumentWindow& window_;
     TrunForm* runForm_ = nullptr;
     TBuildController* controller_ = nullptr;
     std::optional<TBuildOutcome> outcome_;

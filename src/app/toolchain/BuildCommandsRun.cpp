@@ -5,7 +5,7 @@
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
-#include "MainForm.h"
+#include "DocumentWindow.h"
 #include "RunForm.h"
 
 #include <QCheckBox>
@@ -17,14 +17,14 @@ namespace korvel {
 
 void TBuildCommands::AttachRunForm(TrunForm& runForm) {
     runForm_ = &runForm;
-    connect(&runForm, &TrunForm::RunRequested, this, [this] { RunGuarded(form_.Dialogs(), runForm_, [this] { RunFromDialog(); }); });
+    connect(&runForm, &TrunForm::RunRequested, this, [this] { RunGuarded(window_.Dialogs(), runForm_, [this] { RunFromDialog(); }); });
 }
 
 void TBuildCommands::PrepareRunForm() {
     if (runForm_ == nullptr) return;
     runForm_->Label4->clear();
     runForm_->Edit1->clear();
-    const TEditorPage* page = form_.ActivePage();
+    const TEditorPage* page = window_.ActivePage();
     if (page == nullptr) return;
     const QString document = DocumentPathOf(*page);
     if (document.isEmpty()) {
@@ -42,10 +42,10 @@ void TBuildCommands::RunFromDialog() {
     QLabel* note = runForm_->Label4;
     if (controller_->Busy()) {
         note->setText(Text("BUILD_BUSY"));
-        form_.Dialogs().Beep();
+        window_.Dialogs().Beep();
         return;
     }
-    TEditorPage* page = form_.ActivePage();
+    TEditorPage* page = window_.ActivePage();
     if (page == nullptr) {
         note->setText(Text("RUN_NO_DOCUMENT"));
         return;

@@ -4,6 +4,7 @@
 
 #include "Catalogue.h"
 #include "DataFiles.h"
+#include "DocumentWindow.h"
 #include "PlatformDialogs.h"
 #include "StandardDialogTexts.h"
 
@@ -19,6 +20,7 @@ class QListWidget;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -41,7 +43,7 @@ class TTemplatesManager;
 class TTranslator;
 class TrunForm;
 
-class TmainForm : public QMainWindow {
+class TmainForm : public QMainWindow, public IDocumentWindow {
     Q_OBJECT
 
 public:
@@ -58,7 +60,25 @@ public:
     void SetAssemblerMissing(bool missing);
     bool AssemblerMissing() const { return assemblerMissing_; }
 
-    IPlatformDialogs& Dialogs() const { return dialogs_; }
+    // What the window's helpers see of it (DocumentWindow.h).
+    QWidget& Window() override { return *this; }
+    IPlatformDialogs& Dialogs() const override { return dialogs_; }
+    TTranslator& Texts() const override { return *Translator; }
+    const TProfileFile* Settings() const override { return SettingsFile.get(); }
+    const std::string& WorkspaceFolder() const override { return dataFiles_.Workspace(); }
+    int PageCount() const override;
+    int IndexOfPage(const TEditorPage& page) const override;
+    TEditorPage* ShowFileLine(const QString& path, int line) override;
+    bool SaveActivePageAs() override;
+    void PageWritten() override;
+    int UntitledNumber() const override { return UntitledCount; }
+    void SetUntitledNumber(int number) override { UntitledCount = number; }
+    QMenu& FileMenu() override { return *File1; }
+    QStatusBar& StatusArea() override;
+    void AddPanelBelowDocuments(QWidget& panel) override;
+    void OnActivePageChanged(QObject& context, std::function<void()> handler) override;
+    void OnLanguageChanged(QObject& context, std::function<void()> handler) override;
+
     // The workspace folder, where the data files are looked up first and the tools only: "." in
     // the program.
     const std::string& DataFolder() const { return dataFiles_.Workspace(); }
@@ -69,14 +89,14 @@ public:
     // error (rules file, unreadable file) no tab is added and UntitledCount stays. ClosePage asks
     // about unsaved changes first and is false when the user cancels; a failed write throws and
     // leaves the page open.
-    int AddPage(const QString& name, bool isNew);
+    int AddPage(const QString& name, bool isNew) override;
     bool ClosePage(int index);
     // The page control's active page, nullptr when no document is open.
-    TEditorPage* ActivePage() const;
-    TEditorPage* Page(int index) const;
+    TEditorPage* ActivePage() const override;
+    TEditorPage* Page(int index) const override;
     // Activates the page at `index` and gives its editor the keyboard, so that typing goes into
     // the document just shown.
-    void ShowPage(int index);
+    void ShowPage(int index) override;
 
     // The rules that set the commands' states.
     TCommandStates& CommandStates() const { return *commandStates_; }
@@ -218,9 +238,9 @@ public:
     // remembers it among the recent files; OpenFiles opens each in turn, an error (shown in the
     // error box) skipping only its own file. ShowNotice tells the user something in the status
     // bar for a while.
-    void OpenFile(const QString& path);
+    void OpenFile(const QString& path) override;
     void OpenFiles(const QStringList& paths);
-    void ShowNotice(const QString& text);
+    void ShowNotice(const QString& text) override;
     TRecentFilesMenu* RecentFilesMenu = nullptr;
     TEncodingCommands* EncodingCommands = nullptr;
     TNoticePanel* NoticePanel = nullptr;
@@ -274,6 +294,7 @@ private:
     bool assemblerMissing_ = false;
     std::unique_ptr<TCommandStates> commandStates_;
     TSearchController* search_ = nullptr;  // a child of the window
+    QSplitter* documentsSplitter_ = nullptr; // the documents above, the panels of AddPanelBelowDocuments below
 };
 
 } // namespace korvel

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -185,7 +186,13 @@ void TmainForm::CreateClientArea() {
     PageControl->setAutoFillBackground(true);
     documentsLayout->addWidget(PageControl, 0, 0);
     documentsLayout->addWidget(CreateSearchBars(*documents), 1, 0);
-    layout->addWidget(documents, 1);
+    // Panels below the documents (the build's messages and those to come) share a splitter the
+    // user can drag; the documents keep most of the room.
+    documentsSplitter_ = new QSplitter(Qt::Vertical, client);
+    documentsSplitter_->setObjectName(QStringLiteral("DocumentsSplitter"));
+    documentsSplitter_->addWidget(documents);
+    documentsSplitter_->setCollapsible(0, false);
+    layout->addWidget(documentsSplitter_, 1);
 
     TemplatesPanel = new QFrame(client);
     TemplatesPanel->setObjectName(QStringLiteral("TemplatesPanel"));

@@ -96,14 +96,17 @@ void TmainForm::SaveToolBtnClick() {
     page->Modified = false;
 }
 
-void TmainForm::SaveAsToolBtnClick() {
+void TmainForm::SaveAsToolBtnClick() { SaveActivePageAs(); }
+
+bool TmainForm::SaveActivePageAs() {
     TEditorPage* page = ActivePage();
-    if (page == nullptr) return;
+    if (page == nullptr) return false;
     SaveDialog->FileName = page->DisplayName();
-    if (!SaveDialog->Execute()) return;
+    if (!SaveDialog->Execute()) return false;
     page->SaveToFile(SaveDialog->FileName);
     page->FileName = SaveDialog->FileName;
     commandStates_->SavedAs();
+    return true;
 }
 
 void TmainForm::Close1Click() {

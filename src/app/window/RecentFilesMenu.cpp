@@ -2,7 +2,7 @@
 
 #include "EventGuard.h"
 #include "FileErrors.h"
-#include "MainForm.h"
+#include "DocumentWindow.h"
 #include "Translator.h"
 
 #include <QFile>
@@ -11,11 +11,11 @@
 
 namespace korvel {
 
-TRecentFilesMenu::TRecentFilesMenu(TmainForm& form, QAction* before)
-    : QObject(&form), form_(form), files_(RecentFilesStorePath()) {
-    RecentFiles1 = new QMenu(&form);
+TRecentFilesMenu::TRecentFilesMenu(IDocumentWindow& window, QAction* before)
+    : QObject(&window.Window()), window_(window), files_(RecentFilesStorePath()) {
+    RecentFiles1 = new QMenu(&window.Window());
     RecentFiles1->setObjectName(QStringLiteral("RecentFiles1"));
-    form.File1->insertMenu(before, RecentFiles1);
+    window.FileMenu().insertMenu(before, RecentFiles1);
     NoRecentFiles1 = RecentFiles1->addAction(QString());
     NoRecentFiles1->setObjectName(QStringLiteral("NoRecentFiles1"));
     NoRecentFiles1->setEnabled(false);
@@ -23,7 +23,7 @@ TRecentFilesMenu::TRecentFilesMenu(TmainForm& form, QAction* before)
     ClearRecentFiles1 = RecentFiles1->addAction(QString());
     ClearRecentFiles1->setObjectName(QStringLiteral("ClearRecentFiles1"));
     connect(ClearRecentFiles1, &QAction::triggered, this,
-            Guarded(form.Dialogs(), &form, [this] { ClearRecentFiles1Click(); }));
+            Guarded(window.Dialogs(), &window.Window(), [this] { ClearRecentFiles1Click(); }));
     connect(RecentFiles1, &QMenu::aboutToShow, this, [this] {
         files_.Reload();
         Rebuild();
@@ -35,7 +35,7 @@ void TRecentFilesMenu::Remember(const QString& path) {
     try {
         files_.Add(QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString());
     } catch (const std::exception& error) {
-        form_.ShowNotice(form_.Translator->LookupString("RECENT_NOT_SAVED_STR").arg(QString::fromUtf8(error.what())));
+        window_.ShowNotice(window_.Texts().LookupString("RECENT_NOT_SAVED_STR").arg(QString::fromUtf8(error.what())));
     }
     Rebuild();
 }
@@ -64,7 +64,7 @@ void TRecentFilesMenu::Rebuild() {
         QString caption = QStringLiteral("&%1 ").arg((i + 1) % 10) + QString(path).replace(QLatin1Char('&'), QLatin1String("&&"));
         auto* item = new QAction(caption, RecentFiles1);
         item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
-        connect(item, &QAction::triggered, this, Guarded(form_.Dialogs(), &form_, [this, path] { form_.OpenFile(path); }));
+        connect(item, &QAction::triggered, this, Guarded(window_.Dialogs(), &window_.Window(), [this, path] { window_.OpenFile(path); }));
         RecentFiles1->insertAction(NoRecentFiles1, item);
         items_.push_back(item);
     }

@@ -14,14 +14,14 @@ class QMenu;
 
 namespace korvel {
 
-class TmainForm;
+class IDocumentWindow;
 
 class TRecentFilesMenu : public QObject {
     Q_OBJECT
 
 public:
-    // Adds the submenu to the form's File menu, in front of `before`.
-    TRecentFilesMenu(TmainForm& form, QAction* before);
+    // Adds the submenu to the window's File menu, in front of `before`.
+    TRecentFilesMenu(IDocumentWindow& window, QAction* before);
 
     // Puts the file first in the list; a list that cannot be saved is told in the status bar.
     void Remember(const QString& path);
@@ -36,7 +36,7 @@ private:
     void Rebuild();
     void ClearRecentFiles1Click();
 
-    TmainForm& form_;
+    IDocumentWindow& window_;
     TRecentFiles files_;
     std::vector<QAction*> items_;
 };
