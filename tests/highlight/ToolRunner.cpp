@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,10 +57,12 @@ TToolResult RunTool(const std::vector<std::string>& arguments, const std::string
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
+    struct rusage usage {};
+    while (::wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR) throw std::runtime_error("cannot wait for the tool");
     }
     TToolResult result;
+    result.PeakKilobytes = usage.ru_maxrss;
     result.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.Out = ReadFileBytes(outPath);
     result.Err = ReadFileBytes(errPath);

@@ -10,6 +10,7 @@ struct TToolResult {
     int ExitStatus = -1;
     std::string Out;
     std::string Err;
+    long PeakKilobytes = 0;  // the most memory the tool held at once
 };
 
 // Runs the tool with `arguments`, `input` on its standard input, in `workingDirectory` (the

@@ -1,8 +1,12 @@
 // korvel-highlight as its users meet it: options, inputs, outputs, messages and exit statuses.
 #include "HighlightTestSupport.h"
+#include "TextCodec.h"
 #include "ToolRunner.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 
 namespace korvel::test {
 namespace {
@@ -164,7 +168,7 @@ TEST_F(Tool, HtmlListingIsAStandalonePage) {
                         ".s3 { color:#ff0000; }\n"),
               std::string::npos)
         << page;
-    EXPECT_NE(page.find("<pre><span class=\"s1\">mov </span>&lt;a&amp;b&gt;\n"
+    EXPECT_NE(page.find("<pre>\n<span class=\"s1\">mov </span>&lt;a&amp;b&gt;\n"
                         "<span class=\"s3\">'x y'</span>\n"
                         "&#xFFFD;</pre>\n</body>\n</html>\n"),
               std::string::npos)
@@ -192,6 +196,97 @@ TEST_F(Tool, ThreadsChangeNothingInTheOutput) {
             }
         }
     }
+}
+
+// What a source file holds must never steer the terminal that shows it (clear the screen, set the
+// window's title) nor break the page: controls other than the tab are shown, not passed on.
+TEST_F(Tool, ControlCharactersAreShownNotPassedOn) {
+    struct TCase {
+        const char* Format;
+        std::string Input;
+        std::string Shown;
+    };
+    const TCase cases[] = {
+        {"ansi", "x\x1b]0;owned\x07y", "x^[]0;owned^Gy"},
+        {"ansi", "a\x1b[2Jb", "a^[[2Jb"},
+        {"ansi", std::string("n\0u\x7fl", 5), "n^@u^?l"},
+        {"ansi", "c1 \xc2\x9b" "31m \xc2\xa9", "c1 <U+009B>31m \xc2\xa9"},            // C1 CSI; the copyright sign stays
+        {"ansi", "cp \xcf\x98\xf0\x1b", "cp \xd0\x9f<U+0098>\xd1\x80^["},               // Windows-1251 text
+        {"ansi", "tab\tstays, sixteen bytes and more before \x1b", "tab\tstays, sixteen bytes and more before ^["},
+        {"html", "d\x7f" "e\xc2\x85" "f", "d&#xFFFD;e&#xFFFD;f"},
+        {"html", "w\xcf\x98\xf0", "w\xd0\x9f&#xFFFD;\xd1\x80"},
+    };
+    for (const TCase& c : cases) {
+        const TToolResult result = RunTool({"--rules", rulesPath, "--format", c.Format}, c.Input);
+        EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+        EXPECT_NE(result.Out.find(c.Shown), std::string::npos) << c.Format << ": " << result.Out;
+        // Only the listing's own colour escapes and line breaks remain of the controls.
+        std::string rest = result.Out;
+        for (size_t escape = rest.find("\x1b["); escape != std::string::npos; escape = rest.find("\x1b[", escape)) {
+            const size_t end = rest.find('m', escape);
+            ASSERT_NE(end, std::string::npos) << rest;
+            rest.erase(escape, end + 1 - escape);
+        }
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(rest[i]);
+            EXPECT_FALSE((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F) << c.Format << " byte " << i;
+            if (byte == 0xC2 && i + 1 < rest.size()) {
+                const auto next = static_cast<unsigned char>(rest[i + 1]);
+                EXPECT_FALSE(next >= 0x80 && next < 0xA0) << c.Format << " C1 at " << i;
+            }
+        }
+    }
+}
+
+TEST_F(Tool, PageKeepsALeadingEmptyLine) {
+    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "html"}, "\nfirst\n");
+    // A page drops one line break right after <pre>, so the listing puts one there of its own.
+    EXPECT_NE(result.Out.find("<pre>\n\nfirst\n</pre>"), std::string::npos) << result.Out;
+}
+
+TEST_F(Tool, PipeAndFileReadTextThatIsNotUtf8Alike) {
+    // Mostly UTF-8, so that a guess of the encoding would take it for UTF-8, and a piece of it
+    // read before the bad byte could be taken for UTF-8 too.
+    std::string input;
+    while (input.size() < (3u << 20)) input += "mov ax, 1 ; \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\n";
+    input += "bad \xcf\xf0\n";
+    const std::string inputPath = folder.Write("input.asm", input);
+    for (const char* format : {"ansi", "html"}) {
+        const TToolResult fromFile = RunTool({"--rules", rulesPath, "--format", format, inputPath});
+        const TToolResult fromPipe = RunTool({"--rules", rulesPath, "--format", format}, input);
+        ASSERT_EQ(fromFile.ExitStatus, 0) << fromFile.Err;
+        ASSERT_EQ(fromPipe.ExitStatus, 0) << fromPipe.Err;
+        EXPECT_TRUE(IsValidUtf8(fromPipe.Out)) << format;
+        EXPECT_TRUE(IsValidUtf8(fromFile.Out)) << format;
+        std::string titled = fromPipe.Out;
+        const std::string pipeTitle = "<title>standard input</title>";
+        if (const size_t at = titled.find(pipeTitle); at != std::string::npos) {
+            titled.replace(at, pipeTitle.size(), "<title>" + inputPath + "</title>");
+        }
+        EXPECT_TRUE(titled == fromFile.Out) << format;
+    }
+}
+
+TEST_F(Tool, PageTitleIsUtf8WhateverTheFileName) {
+    const std::string inputPath = folder.Write("\xcf\xf0\xe8 <1>.asm", "mov ax\n");
+    const TToolResult result = RunTool({"--rules", rulesPath, "--format", "html", inputPath});
+    ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+    EXPECT_TRUE(IsValidUtf8(result.Out));
+    EXPECT_NE(result.Out.find("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd &lt;1&gt;.asm</title>"), std::string::npos) << result.Out;
+}
+
+TEST_F(Tool, ThreadsBeyondTheProcessorsCostNoMemory) {
+    std::string input;
+    while (input.size() < (4u << 20)) input += "mov ax, 1 ; ax\n";
+    const std::string inputPath = folder.Write("input.asm", input);
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const TToolResult fitting = RunTool({"--rules", rulesPath, "--threads", std::to_string(processors), inputPath});
+    const TToolResult many = RunTool({"--rules", rulesPath, "--threads", "5000", inputPath});
+    ASSERT_EQ(many.ExitStatus, 0) << many.Err;
+    EXPECT_TRUE(many.Out == fitting.Out);
+    // Each thread beyond the processors would hold pieces and buffers of its own.
+    EXPECT_LT(many.PeakKilobytes, fitting.PeakKilobytes * 3 / 2 + 16 * 1024)
+        << many.PeakKilobytes << " KB with 5000 threads, " << fitting.PeakKilobytes << " KB with " << processors;
 }
 
 } // namespace

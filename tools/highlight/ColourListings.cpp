@@ -42,14 +42,15 @@ void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& l
     looks.NoteLooks(highlighter.RootRange());
 }
 
-// Calls `run(look, text)` for every run of the lines `lines` gives before `end`, and
-// `lineEnd(rest, last)` after each line with the part of it after its last token (text after a
-// NUL byte, which ends the scan).
-template <typename TRun, typename TLineEnd>
+// Calls `lineStart(line)` before each line the lines `lines` gives before `end`, `run(look, text)`
+// for every run of it, and `lineEnd(rest, last)` after it with the part of it after its last token
+// (text after a NUL byte, which ends the scan).
+template <typename TLineStart, typename TRun, typename TLineEnd>
 void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uint64_t& index, TLookTable& looks,
-              TRun&& run, TLineEnd&& lineEnd) {
+              TLineStart&& lineStart, TRun&& run, TLineEnd&& lineEnd) {
     std::string_view line;
     for (; lines.Position() < end && lines.Next(line); ++index) {
+        lineStart(line);
         highlighter.StartLine(line, static_cast<int32_t>(index));
         int runLook = TLookTable::Plain;
         size_t runStart = 0;
@@ -87,11 +88,17 @@ void WriteRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, ui
         change(shown, look);
         shown = look;
     };
+    // Most lines need nothing shown otherwise: one look at the whole line spares a look at every run.
+    bool asIs = false;
     ScanRuns(
-        highlighter, lines, end, index, looks,
+        highlighter, lines, end, index, looks, [&](std::string_view line) { asIs = display.ShowsAsIs(line); },
         [&](int look, std::string_view run) {
             show(look);
-            display.Append(out, run);
+            if (asIs) {
+                out.Append(run);
+            } else {
+                display.Append(out, run);
+            }
         },
         [&](std::string_view rest, bool last) {
             show(TLookTable::Plain);
@@ -252,16 +259,19 @@ private:
 class THtmlListingWriter final : public TListingWriter {
 public:
     THtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title)
-        : highlighter_(highlighter), looks_(highlighter.RootRange()), spans_(looks_), display_(utf8, true), title_(title) {
+        : highlighter_(highlighter), looks_(highlighter.RootRange()), spans_(looks_), display_(utf8, true),
+          titleDisplay_(true, true), title_(NameAsUtf8(title)) {
         ReadAsFewTokensAsTheLooksAllow(highlighter_, looks_);
     }
 
     void WriteHead(TOutputBuffer& out) override {
         out.Append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
-        display_.Append(out, title_);
+        titleDisplay_.Append(out, title_);
         out.Append("</title>\n<style>\npre { font-family: monospace; tab-size: 8; }\n");
         out.Append(spans_.StyleSheet());
-        out.Append("</style>\n</head>\n<body>\n<pre>");
+        // A page drops the line break right after <pre>: this one, so that a text's own first
+        // line, even an empty one, stays.
+        out.Append("</style>\n</head>\n<body>\n<pre>\n");
     }
 
     void WriteTail(TOutputBuffer& out) override { out.Append("</pre>\n</body>\n</html>\n"); }
@@ -281,6 +291,7 @@ private:
     TLookTable looks_;
     THtmlSpans spans_;
     const TDisplayText display_;
+    const TDisplayText titleDisplay_;  // file names are UTF-8 whatever the text is
     const std::string title_;
 };
 

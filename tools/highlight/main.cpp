@@ -9,6 +9,7 @@
 #include "RulesReader.h"
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -57,13 +59,15 @@ Options:
   --threads N     list a large text in pieces on N threads at once (default 1);
                   the output is the same: a piece is listed as if no range were
                   open at its start, and listed again, up to where the two agree,
-                  when one was. A terminal is always written by one thread, line
-                  by line.
+                  when one was. N above the number of processors counts as that
+                  number. A terminal is always written by one thread, line by line.
   --check         only load the rules and print "ok"
   --help          show this text
 
-Text that is not valid UTF-8 is shown as Windows-1251. Attribute sets without a colour leave
-the terminal's or the page's default.
+Text that is not valid UTF-8 is shown as Windows-1251. Control characters other than the tab
+are shown, not obeyed: as ^[ (ESC), ^? (DEL) or <U+0085> (a C1 control) on a terminal, as the
+replacement character in a page. Attribute sets without a colour leave the terminal's or the
+page's default.
 
 Exit status: 0 on success; 1 when the input cannot be read or the output cannot be written;
 2 when the rules file is rejected (its message alone on standard error); 64 for a wrong command
@@ -176,7 +180,9 @@ int Run(const TOptions& options) {
     // A terminal shows each line as soon as it is done, so one thread lists it in order; anything
     // else gets the output in large blocks.
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    const unsigned threads = terminal ? 1 : options.Threads;
+    // More threads than processors only cost memory.
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = terminal ? 1 : std::min(options.Threads, processors);
     TOutputBuffer out(STDOUT_FILENO, terminal);
     const bool fromFile = options.InputFile && *options.InputFile != "-";
     listing.Title = fromFile ? *options.InputFile : "standard input";
@@ -190,7 +196,8 @@ int Run(const TOptions& options) {
                 std::fprintf(stderr, "korvel-highlight: Cannot read standard input. %s\n", std::strerror(errno));
                 return ExitInputError;
             }
-            listing.Utf8 = DetectEncoding(input.View()) == TTextEncoding::Utf8;
+            // As a file's text is read: UTF-8 only when all of it is.
+            listing.Utf8 = IsValidUtf8(input.View());
             WriteListing(listing, input.View(), makeHighlighter, out, threads);
         }
     } catch (const FileOpenError& error) {
