@@ -1,6 +1,7 @@
 // Caret movement and word boundaries of TEditorModel.
 #include "EditorModel.h"
 
+#include "BlankText.h"
 #include "LineLayout.h"
 
 #include <algorithm>
@@ -11,21 +12,17 @@ namespace {
 
 // Blanks are single bytes in every encoding, and a character starts after each, so the first and
 // last characters that are not blank are found byte by byte, without decoding.
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // The first byte that is not blank, or the line's length for a blank line.
 int FirstNonBlank(std::string_view line) {
     size_t byte = 0;
-    while (byte < line.size() && IsBlankByte(line[byte])) ++byte;
+    while (byte < line.size() && IsBlank(line[byte])) ++byte;
     return static_cast<int>(byte);
 }
 
 // The end of the last character that is not blank, or 0 for a blank line.
 int EndOfLastNonBlank(std::string_view line) {
     size_t end = line.size();
-    while (end > 0 && IsBlankByte(line[end - 1])) --end;
+    while (end > 0 && IsBlank(line[end - 1])) --end;
     return static_cast<int>(end);
 }
 

@@ -2,6 +2,7 @@
 // expects it, so that undo can put the caret and selection back too.
 #include "EditorModel.h"
 
+#include "BlankText.h"
 #include "EditStep.h"
 #include "LineLayout.h"
 
@@ -11,13 +12,9 @@ namespace korvel {
 
 namespace {
 
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t';
-}
-
 size_t LeadingBlankBytes(std::string_view line) {
     size_t count = 0;
-    while (count < line.size() && IsBlankByte(line[count])) ++count;
+    while (count < line.size() && IsBlank(line[count])) ++count;
     return count;
 }
 
@@ -125,7 +122,7 @@ void TEditorModel::Tab() {
             if (LeadingBlankBytes(lines_[line]) == lines_[line].size()) continue;  // blank line
             // From the character at the column, past a word and the blanks after it.
             TCharWalk walk{lines_[line], lines_.Encoding(), anchors_.AtColumn(line, column)};
-            const auto blankHere = [&] { return IsBlankByte(walk.Line[static_cast<size_t>(walk.At.Byte)]); };
+            const auto blankHere = [&] { return IsBlank(walk.Line[static_cast<size_t>(walk.At.Byte)]); };
             TLineAnchor start = walk.At;
             while (!walk.AtEnd() && walk.At.Column <= column) {
                 start = walk.At;

@@ -1,5 +1,6 @@
 #include "RuleHighlighter.h"
 
+#include "BlankText.h"
 #include "FileIO.h"
 #include "RulesReader.h"
 #include "LineSplitting.h"
@@ -194,10 +195,6 @@ void TRuleHighlighter::FinishLine(TRuleRange* range, int32_t endPos) {
 
 namespace {
 
-bool IsBlank(uint8_t c) {
-    return c == ' ' || c == '\t';
-}
-
 // Reads the token that begins at `scanPos` (not at the line's NUL) exactly as the rules say:
 // moves `scanPos` past it and `range` to the range in force after it, and answers its symbol.
 // Inlined into both loops that call it: it runs for every token.
@@ -217,8 +214,8 @@ bool IsBlank(uint8_t c) {
     case TMatcherKind::DefaultTerm:
         ++scanPos;
         symbol = &range->TermSymbols()->Symbol;
-        if (range->ListBlankRunsAsOne && IsBlank(first)) {
-            while (IsBlank(line[scanPos]) && range->MatcherKindAt(line[scanPos]) == TMatcherKind::DefaultTerm) ++scanPos;
+        if (range->ListBlankRunsAsOne && IsBlank(static_cast<char>(first))) {
+            while (IsBlank(static_cast<char>(line[scanPos])) && range->MatcherKindAt(line[scanPos]) == TMatcherKind::DefaultTerm) ++scanPos;
         }
         break;
     case TMatcherKind::Word: {

@@ -31,6 +31,9 @@ private:
 
 // Reads to the end, appending to `bytes`; false with errno set on a failure.
 bool ReadAll(int fd, std::string& bytes);
+// Reads `size` bytes from `offset` on into `into`, fewer only where the file ends; answers how
+// many, or -1 with errno set on a failure.
+ssize_t ReadAt(int fd, char* into, size_t size, off_t offset);
 // Writes every byte, from `offset` on (or at the current position when it is negative); false with
 // errno set on a failure.
 bool WriteAll(int fd, std::string_view bytes, off_t offset = -1);

@@ -1,6 +1,7 @@
 #include "ProfileFile.h"
 
 #include "AsciiCase.h"
+#include "BlankText.h"
 #include "FileIO.h"
 #include "IntegerParsing.h"
 
@@ -9,14 +10,6 @@
 namespace korvel {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::string_view Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
@@ -50,19 +43,19 @@ void TProfileFile::Parse(std::string_view text) {
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = Trim(text.substr(pos, end - pos));
+        const std::string_view line = TrimBlanks(text.substr(pos, end - pos));
         pos = end + 1;
 
         if (!line.empty() && line.front() == '[') {
             const size_t close = line.find(']');
-            const std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            const std::string_view name = TrimBlanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
             current = &sections_.emplace_back(Section{std::string(name), {}});
             continue;
         }
         const size_t equals = line.find('=');
         if (current == nullptr || equals == std::string_view::npos) continue;
-        const std::string_view key = Trim(line.substr(0, equals));
-        std::string_view value = Unquote(Trim(line.substr(equals + 1)));
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        std::string_view value = Unquote(TrimBlanks(line.substr(equals + 1)));
         if (value.size() > MaxValueLength) value = value.substr(0, MaxValueLength);
         current->Entries.push_back(Entry{std::string(key), std::string(value)});
     }

@@ -3,6 +3,7 @@
 // line of it can be shown alone.
 #include "Listings.h"
 
+#include "BlankText.h"
 #include "DisplayText.h"
 #include "LineSplitting.h"
 #include "ListingLooks.h"
@@ -15,13 +16,6 @@
 namespace korvel {
 
 namespace {
-
-bool IsBlank(const char* text, size_t size) {
-    for (size_t at = 0; at < size; ++at) {
-        if (text[at] != ' ' && text[at] != '\t') return false;
-    }
-    return true;
-}
 
 // Ranges where nothing but the line's end changes the range and every token looks alike (a
 // comment) are read to the line's end as one token, and runs of blanks as one token: cutting them
@@ -63,7 +57,7 @@ void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uin
                 if (look == runLook) continue;
                 const auto start = static_cast<size_t>(token.Begin);
                 // Blanks join the run they follow when they would show the same in it.
-                if (looks.SameOnBlanks(look, runLook) && IsBlank(text + start, static_cast<size_t>(token.End) - start)) {
+                if (looks.SameOnBlanks(look, runLook) && IsAllBlank(std::string_view(text + start, static_cast<size_t>(token.End) - start))) {
                     continue;
                 }
                 if (start > runStart) run(runLook, std::string_view(text + runStart, start - runStart));

@@ -149,12 +149,8 @@ public:
         bool utf8 = true;
         for (;;) {
             if (block.size() < held + pieceBytes_) block.resize(held + pieceBytes_);
-            const ssize_t got = ::pread(fd_, block.data() + held, block.size() - held,
-                                        static_cast<off_t>(piece.Start + held));
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw FileOpenError(path_, errno);
-            }
+            const ssize_t got = ReadAt(fd_, block.data() + held, block.size() - held, static_cast<off_t>(piece.Start + held));
+            if (got < 0) throw FileOpenError(path_, errno);
             const size_t size = held + static_cast<size_t>(got);
             const std::string_view bytes(block.data(), size);
             if (got == 0) {
@@ -184,16 +180,10 @@ public:
 
     std::string_view Read(const TPiece& piece, std::string& buffer) const override {
         buffer.resize(piece.End - piece.Start);
-        size_t done = 0;
-        while (done < buffer.size()) {
-            const ssize_t got = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                                        static_cast<off_t>(piece.Start + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throw FileOpenError(path_, errno);
-            // The file got shorter since it was looked through.
-            if (got == 0) throw FileOpenError(path_, "It changed while it was read.");
-            done += static_cast<size_t>(got);
-        }
+        const ssize_t got = ReadAt(fd_, buffer.data(), buffer.size(), static_cast<off_t>(piece.Start));
+        if (got < 0) throw FileOpenError(path_, errno);
+        // The file got shorter since it was looked through.
+        if (static_cast<size_t>(got) < buffer.size()) throw FileOpenError(path_, "It changed while it was read.");
         return buffer;
     }
 
