@@ -11,7 +11,7 @@ build_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-private-dev qt6-svg-dev qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream python3
+  desktop-file-utils appstream python3 lintian
   nasm dosbox
   libx86emu-dev libcapstone-dev
 )
