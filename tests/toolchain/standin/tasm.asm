@@ -8,8 +8,10 @@
 ;   ;@link-warning TEXT   handed to the linker ("Warning: TEXT")
 ;   ;@hang                never ends (for the build's time limit)
 ; A message inside a macro expansion is written as the mark's text: ";@error PRINT(3) ...".
-; Command line: TASM [/option...] [/iFOLDER] SOURCE[,OBJECT]. Without errors it writes an object
-; file that the stand-in TLINK reads and exits with 0; with errors it writes none and exits with 1.
+; Command line: TASM [/option...] [/iFOLDER] SOURCE[,OBJECT[,LISTING]]. Without errors it writes an
+; object file that the stand-in TLINK reads and exits with 0; with errors it writes none and exits
+; with 1. With /l (or a listing named) it writes a listing too: for a source marked
+; ";@program NAME", the debug fixture's prepared listing (fixtures.inc), else one that lists no code.
 %include "mz.inc"
 %include "dos.inc"
 MZ_BEGIN
@@ -58,6 +60,7 @@ start:
         cmp     word [errors], 0
         jne     fail
         call    write_object
+        call    write_listing
         mov     al, 0
         jmp     exit
 
@@ -87,10 +90,20 @@ parse_command_line:
         inc     si
         mov     di, object
         call    copy_name
+        cmp     byte [si], ','
+        jne     .next
+        inc     si
+        mov     di, listing
+        call    copy_name
+        cmp     byte [listing], 0
+        je      .next
+        mov     byte [want_listing], 1
         jmp     .next
 .option:
         mov     al, [si + 1]
         or      al, 20h
+        cmp     al, 'l'
+        je      .listing
         cmp     al, 'i'
         jne     .skip
         add     si, 2
@@ -101,6 +114,8 @@ parse_command_line:
         call    append_z
         pop     si
         jmp     .next
+.listing:
+        mov     byte [want_listing], 1
 .skip:  call    skip_argument
         jmp     .next
 .defaults:
@@ -109,6 +124,13 @@ parse_command_line:
         mov     di, source
         mov     si, asm_extension
         call    default_extension
+        cmp     byte [listing], 0
+        jne     .object
+        mov     si, source
+        mov     di, listing
+        mov     bx, lst_extension
+        call    replace_extension
+.object:
         cmp     byte [object], 0
         jne     .done
         mov     si, source
@@ -260,7 +282,12 @@ handle_marks:
         mov     di, mark_hang
         call    starts_with
         je      .hang
+        mov     di, mark_program
+        call    starts_with
+        je      .program
 .done:  ret
+.program:
+        jmp     take_fixture_name
 .error:
         inc     word [errors]
         push    si
@@ -437,7 +464,18 @@ write_object:
         mov     dx, crlf
         mov     cx, 2
         call    write_handle
-        mov     dx, link_marks
+        cmp     byte [fixture_name], 0
+        je      .marks
+        mov     dx, program_word
+        mov     cx, program_word_end - program_word
+        call    write_handle
+        mov     dx, fixture_name
+        mov     cx, 8
+        call    write_handle
+        mov     dx, crlf
+        mov     cx, 2
+        call    write_handle
+.marks: mov     dx, link_marks
         mov     cx, [link_end]
         sub     cx, dx
         call    write_handle
@@ -451,7 +489,31 @@ write_object:
         mov     al, 1
         jmp     exit
 
+; The listing, when one is asked for.
+write_listing:
+        cmp     byte [want_listing], 0
+        je      .done
+        mov     dx, listing
+        mov     al, 'L'
+        mov     si, fixture_name
+        cmp     byte [si], 0
+        je      .standin
+        call    write_fixture_part
+        jnc     .done
+.standin:
+        mov     si, standin_name
+        call    write_fixture_part
+        jnc     .done
+        PRINT   "**Fatal** Can't create listing file: "
+        mov     si, listing
+        call    print_z
+        call    print_crlf
+        mov     al, 1
+        jmp     exit
+.done:  ret
+
 %include "dosio.inc"
+%include "fixtures.inc"
 
 mark_error:             db "error ", 0
 mark_warning:           db "warning ", 0
@@ -459,6 +521,13 @@ mark_fatal:             db "fatal ", 0
 mark_link_error:        db "link-error ", 0
 mark_link_warning:      db "link-warning ", 0
 mark_hang:              db "hang", 0
+mark_program:           db "program ", 0
+program_word:           db "PROGRAM "
+program_word_end:
+standin_name:           db "STANDIN "
+lst_extension:          db ".LST", 0
+want_listing:           db 0
+listing:                times NAME_SIZE db 0
 include_word:           db "include", 0
 asm_extension:          db ".ASM", 0
 obj_extension:          db ".OBJ", 0
@@ -484,3 +553,4 @@ link_end:               dw link_marks
 link_marks:             times 2048 db 0
 
 MZ_END BUFFER_SIZE * MAX_LEVELS
+FIXTURES_AFTER_IMAGE

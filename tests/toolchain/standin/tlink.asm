@@ -1,7 +1,9 @@
 ; A stand-in for TLINK.EXE, for the tests and the demonstration workspace. It links nothing: it
 ; reads the object file the stand-in TASM wrote, reports the linker marks it carries in the real
 ; linker's formats ("Error: TEXT in module M", "Warning: TEXT") and, when there was no error,
-; writes a small working program: a .COM file with /t, else an .EXE.
+; writes a small working program: a .COM file with /t, else an .EXE. For an object whose source
+; named a debug fixture (";@program NAME", fixtures.inc) it writes that fixture's program instead,
+; and with /m (or a map named) the map that describes what it wrote.
 ; Command line: TLINK [/option...] OBJECT[+...][,PROGRAM[,MAP[,LIBRARIES]]]; only the first
 ; object counts. Exit codes: 0 done, 1 errors (no program), 2 an object that cannot be read.
 %include "mz.inc"
@@ -50,6 +52,9 @@ start:
         mov     di, module_word
         call    starts_with
         je      .module
+        mov     di, program_word
+        call    starts_with
+        je      .fixture
         lodsb
         cmp     al, 'E'
         je      .error
@@ -67,6 +72,10 @@ start:
 .copied:
         dec     si
         mov     byte [di], 0
+        jmp     .lines
+.fixture:
+        call    take_fixture_name
+        call    skip_line
         jmp     .lines
 .error: inc     word [errors]
         PRINT   "Error:"
@@ -91,7 +100,14 @@ start:
         call    delete_file
         mov     al, 1
         jmp     exit
-.write: call    create_file
+.write: cmp     byte [fixture_name], 0
+        je      .standin
+        mov     si, fixture_name
+        mov     al, 'P'
+        call    write_fixture_part
+        jnc     .map
+.standin:
+        call    create_file
         jc      .failed
         mov     dx, exe_image
         mov     cx, exe_image_end - exe_image
@@ -101,6 +117,7 @@ start:
         mov     cx, com_image_end - com_image
 .image: call    write_handle
         call    close_handle
+.map:   call    write_map
         mov     al, 0
         jmp     exit
 .failed:
@@ -167,11 +184,22 @@ parse_command_line:
         inc     si
         mov     di, program
         call    copy_name
+        cmp     byte [si], ','
+        jne     .defaults
+        inc     si
+        mov     di, map_name
+        call    copy_name
+        cmp     byte [map_name], 0
+        je      .defaults
+        mov     byte [want_map], 1
         jmp     .defaults
 .option:
         mov     al, [si + 1]
         or      al, 20h
-        cmp     al, 't'
+        cmp     al, 'm'
+        jne     .com
+        mov     byte [want_map], 1
+.com:   cmp     al, 't'
         jne     .skip
         mov     byte [com], 1
 .skip:  call    skip_argument
@@ -181,7 +209,7 @@ parse_command_line:
         mov     si, obj_extension
         call    default_extension
         cmp     byte [program], 0
-        jne     .done
+        jne     .map
         mov     si, object
         mov     di, program
         mov     bx, exe_extension
@@ -189,12 +217,51 @@ parse_command_line:
         je      .name
         mov     bx, com_extension
 .name:  call    replace_extension
+.map:   cmp     byte [map_name], 0
+        jne     .done
+        mov     si, program
+        mov     di, map_name
+        mov     bx, map_extension
+        call    replace_extension
+.done:  ret
+
+; The map, when one is asked for: the fixture's, else the one of the program written.
+write_map:
+        cmp     byte [want_map], 0
+        je      .done
+        mov     dx, map_name
+        mov     al, 'M'
+        mov     si, fixture_name
+        cmp     byte [si], 0
+        je      .standin
+        call    write_fixture_part
+        jnc     .done
+.standin:
+        mov     si, standin_exe_name
+        cmp     byte [com], 0
+        je      .write
+        mov     si, standin_com_name
+.write: call    write_fixture_part
+        jnc     .done
+        PRINT   "Fatal: Unable to create map file "
+        mov     si, map_name
+        call    print_z
+        call    print_crlf
+        mov     al, 2
+        jmp     exit
 .done:  ret
 
 %include "dosio.inc"
+%include "fixtures.inc"
 
 object_header:  db "KORVEL STAND-IN OBJECT", 0
 module_word:    db "MODULE ", 0
+program_word:   db "PROGRAM ", 0
+map_extension:  db ".MAP", 0
+standin_com_name: db "STANDCOM"
+standin_exe_name: db "STANDEXE"
+want_map:       db 0
+map_name:       times NAME_SIZE db 0
 obj_extension:  db ".OBJ", 0
 exe_extension:  db ".EXE", 0
 com_extension:  db ".COM", 0
@@ -209,3 +276,4 @@ exe_image:      incbin "PROGRAM.EXE"
 exe_image_end:
 
 MZ_END OBJECT_SIZE
+FIXTURES_AFTER_IMAGE
