@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <utility>
 
 namespace korvel {
@@ -133,6 +134,11 @@ void TDebugInfo::ReadLines(const TListing& listing) {
 }
 
 void TDebugInfo::ReadVariables(const TListing& listing) {
+    // The first line with an offset that each label starts, by its name in upper case.
+    std::unordered_map<std::string, const TListedLine*> definitions;
+    for (const auto& line : listing.Lines) {
+        if (line.Offset) definitions.emplace(UpperCase(LabelOf(line.Text)), &line);
+    }
     for (const auto& symbol : listing.Symbols) {
         const int size = DataTypeSize(symbol.Type);
         if (size == 0) continue;
@@ -142,12 +148,11 @@ void TDebugInfo::ReadVariables(const TListing& listing) {
         variable.ElementSize = size;
         variable.Length = static_cast<uint32_t>(size);
         std::optional<TFarAddress> address;
-        for (const auto& line : listing.Lines) {
-            if (!line.Offset || !EqualsIgnoringCase(LabelOf(line.Text), symbol.Name)) continue;
+        if (const auto found = definitions.find(UpperCase(symbol.Name)); found != definitions.end()) {
+            const TListedLine& line = *found->second;
             address = AddressIn(line.Segment, *line.Offset);
             variable.Place = TSourcePlace{line.File, line.Line};
             variable.Length = std::max(variable.Length, static_cast<uint32_t>(line.Bytes.size()));
-            break;
         }
         if (!address && symbol.Offset) {
             address = AddressIn(symbol.Segment, *symbol.Offset);

@@ -6,7 +6,9 @@
 #include "ListingDirectives.h"
 #include "ReportText.h"
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 namespace korvel {
@@ -29,15 +31,12 @@ const TListingSymbol* TListing::FindSymbol(const std::string& name) const {
 
 namespace {
 
-// How far ahead a listed line is looked for in its file when it is not the next line there.
-constexpr size_t MatchWindow = 4000;
-
 enum class TPart { Source, Symbols, Segments, Other };
 
-// A file's text and its lines, kept apart so that the views stay put.
+// A file's lines as compared with listed lines, and where each text stands.
 struct TSourceFile {
-    std::string Text;
-    std::vector<std::string_view> Lines;
+    std::vector<std::string> Lines;  // blanks collapsed
+    std::unordered_map<std::string, std::vector<size_t>> Where;
 };
 
 // Blanks collapsed to one space and trimmed, for comparing a listed line with its source.
@@ -50,10 +49,9 @@ std::string Normalised(std::string_view text) {
     return normal;
 }
 
-// The listing may cut a long line short.
-bool SameLine(const std::string& listed, std::string_view source) {
-    const std::string normal = Normalised(source);
-    return listed == normal || (listed.size() >= 60 && normal.compare(0, listed.size(), listed) == 0);
+// Both with blanks collapsed; the listing may cut a long line short.
+bool SameLine(const std::string& listed, const std::string& source) {
+    return listed == source || (listed.size() >= 60 && source.compare(0, listed.size(), listed) == 0);
 }
 
 // One level of nesting: a file whose lines are being listed, or a macro's expansion.
@@ -193,14 +191,10 @@ private:
         if (const TSourceFile* source = Source(level.File)) {
             const std::string listed = Normalised(text);
             const bool here = taken < source->Lines.size() && SameLine(listed, source->Lines[taken]);
-            if (!here && !listed.empty()) {
-                const size_t end = std::min(source->Lines.size(), taken + MatchWindow);
-                for (size_t i = taken + 1; i < end; ++i) {
-                    if (SameLine(listed, source->Lines[i])) {
-                        taken = i;
-                        break;
-                    }
-                }
+            const auto found = here || listed.empty() ? source->Where.end() : source->Where.find(listed);
+            if (found != source->Where.end()) {
+                const auto after = std::upper_bound(found->second.begin(), found->second.end(), taken);
+                if (after != found->second.end()) taken = *after;
             }
         }
         level.Line = static_cast<int>(taken) + 1;
@@ -214,10 +208,12 @@ private:
         auto& slot = loaded_[index];
         if (!slot.first) {
             slot.first = true;
-            if (auto text = sources_(file, listing_.Files[index])) {
+            if (const auto text = sources_(file, listing_.Files[index])) {
                 slot.second = std::make_unique<TSourceFile>();
-                slot.second->Text = std::move(*text);
-                slot.second->Lines = SplitLines(slot.second->Text);
+                for (const auto line : SplitLines(*text)) {
+                    slot.second->Where[Normalised(line)].push_back(slot.second->Lines.size());
+                    slot.second->Lines.push_back(Normalised(line));
+                }
             }
         }
         return slot.second.get();
