@@ -40,7 +40,9 @@ Generated Generate(int lines) {
     int listed = 0;
     unsigned offset = 0;
     const auto add = [&](int depth, const std::string& field, const std::string& text) {
-        if (listed % 56 == 0) out.Listing += "\fTurbo Assembler\t Version 4.1\t    01/15/25 10:00:00\t    Page 1\r\nbig.asm\r\n\r\n\r\n";
+        if (listed % 56 == 0) {
+            out.Listing += "\fTurbo Assembler\t Version 4.1\t    01/15/25 10:00:00\t    Page 1\r\nbig.asm\r\n\r\n\r\n";
+        }
         ++listed;
         std::string number = std::to_string(listed);
         std::string prefix = (depth > 0 ? std::to_string(depth) : std::string()) + std::string(7, ' ');
@@ -65,7 +67,8 @@ Generated Generate(int lines) {
             const std::string text = "        mov ax, " + std::to_string(line % 1000);
             out.Source += text + "\r\n";
             add(0, Hex4(offset) + "  B8 " + Hex4(static_cast<unsigned>(line % 1000)), text);
-            out.Code.insert(out.Code.end(), {0xB8, static_cast<uint8_t>(line % 1000), static_cast<uint8_t>((line % 1000) >> 8)});
+            const auto value = static_cast<unsigned>(line % 1000);
+            out.Code.insert(out.Code.end(), {0xB8, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
             offset += 3;
         }
     }

@@ -192,9 +192,8 @@ std::optional<TSourcePlace> TDebugInfo::LineWithCodeFrom(TSourcePlace place) con
 }
 
 std::optional<TSourcePlace> TDebugInfo::PlaceAt(uint32_t linear) const {
-    const auto after = std::upper_bound(code_.begin(), code_.end(), linear, [](uint32_t value, const TLineCode& code) {
-        return value < code.Address.Linear();
-    });
+    const auto startsAfter = [](uint32_t value, const TLineCode& code) { return value < code.Address.Linear(); };
+    const auto after = std::upper_bound(code_.begin(), code_.end(), linear, startsAfter);
     if (after == code_.begin()) return std::nullopt;
     const TLineCode& code = *std::prev(after);
     if (linear >= code.Address.Linear() + code.Length) return std::nullopt;
@@ -202,8 +201,8 @@ std::optional<TSourcePlace> TDebugInfo::PlaceAt(uint32_t linear) const {
 }
 
 bool TDebugInfo::StartsLine(uint32_t linear) const {
-    const auto found = std::lower_bound(code_.begin(), code_.end(), linear,
-                                        [](const TLineCode& code, uint32_t value) { return code.Address.Linear() < value; });
+    const auto startsBefore = [](const TLineCode& code, uint32_t value) { return code.Address.Linear() < value; };
+    const auto found = std::lower_bound(code_.begin(), code_.end(), linear, startsBefore);
     return found != code_.end() && found->Address.Linear() == linear && found->Code;
 }
 

@@ -49,7 +49,9 @@ struct TListingSegment {
 };
 
 struct TListing {
-    std::vector<std::string> Files;  // [0] the assembled source (as the page title names it), then each INCLUDE file as the directive names it
+    // [0] the assembled source (as the page title names it), then each INCLUDE file as its
+    // directive names it.
+    std::vector<std::string> Files;
     std::vector<TListedLine> Lines;  // in listing order
     std::vector<TListingSymbol> Symbols;
     std::vector<TListingSegment> Segments;
