@@ -1,5 +1,7 @@
 #include "Disassembler.h"
 
+#include "AsciiCase.h"
+
 #include <capstone/capstone.h>
 
 #include <array>
@@ -11,8 +13,6 @@ namespace korvel {
 namespace {
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -84,8 +84,8 @@ std::string TasmOperands(std::string_view operands) {
             (i == 0 || !IsHexDigit(operands[i - 1]))) {
             size_t end = i + 2;
             while (end < operands.size() && IsHexDigit(operands[end])) ++end;
-            if (Upper(operands[i + 2]) >= 'A') out += '0';
-            for (size_t j = i + 2; j < end; ++j) out += Upper(operands[j]);
+            if (AsciiUpper(operands[i + 2]) >= 'A') out += '0';
+            for (size_t j = i + 2; j < end; ++j) out += AsciiUpper(operands[j]);
             out += 'h';
             i = end;
             continue;

@@ -9,7 +9,6 @@ namespace {
 constexpr size_t PrefixColumns = 8;  // depth and line number, then the tab to column 8
 constexpr size_t SourceGap = 3;      // blanks that part the code from the source text
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 void AppendValue(std::vector<TListedByte>& bytes, uint32_t value, int size, bool fixed) {

@@ -5,8 +5,6 @@
 namespace korvel::debuginfo {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::optional<uint32_t> ParseDigits(std::string_view digits, uint32_t base, size_t maxDigits) {
     if (digits.empty() || digits.size() > maxDigits) return std::nullopt;
     uint32_t value = 0;
@@ -36,12 +34,6 @@ std::string ExpandTabs(std::string_view line) {
         }
     }
     return expanded;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 std::vector<std::string_view> SplitWords(std::string_view text) {

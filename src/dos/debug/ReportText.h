@@ -2,6 +2,8 @@
 // columns laid out with tabs, hexadecimal fields, words separated by blanks.
 #pragma once
 
+#include "BlankText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +15,6 @@ namespace korvel::debuginfo {
 // The line with its tabs turned into blanks up to the next multiple of eight, as DOS printed it,
 // so that fields can be found by their columns.
 std::string ExpandTabs(std::string_view line);
-
-// The text without the blanks (spaces, tabs) at its ends.
-std::string_view TrimBlanks(std::string_view text);
 
 // The words of the text, split at runs of blanks.
 std::vector<std::string_view> SplitWords(std::string_view text);

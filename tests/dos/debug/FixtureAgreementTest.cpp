@@ -2,11 +2,11 @@
 // the listing, the map and the program describe the same bytes, and the listing's lines are the
 // sources' lines. The program is loaded as DOS loads it, so the addresses are those a debugger
 // sees.
+#include "BlankText.h"
 #include "DebugInfo.h"
 #include "FileIO.h"
 #include "LineSplitting.h"
 #include "ListingReader.h"
-#include "ReportText.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ TEST_P(FixtureAgreement, ListedLinesAreTheSourcesLines) {
     for (const auto& line : listing_.Lines) {
         if (line.Expansion) continue;
         ASSERT_LE(static_cast<size_t>(line.Line), files[line.File].size());
-        EXPECT_EQ(std::string(debuginfo::TrimBlanks(files[line.File][line.Line - 1])), line.Text);
+        EXPECT_EQ(std::string(TrimBlanks(files[line.File][line.Line - 1])), line.Text);
         ++compared;
     }
     EXPECT_EQ(compared, static_cast<int>(files[0].size() + (files.size() > 1 ? files[1].size() : 0)));
