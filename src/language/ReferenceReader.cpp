@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "ReferenceFields.h"
+#include "ReferenceValues.h"
 
 #include <algorithm>
 #include <bitset>
@@ -13,149 +14,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
-// The text cut at blanks, empty pieces left out.
-std::vector<std::string_view> Pieces(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && IsBlank(text[i])) ++i;
-        const size_t start = i;
-        while (i < text.size() && !IsBlank(text[i])) ++i;
-        if (i > start) pieces.push_back(text.substr(start, i - start));
-    }
-    return pieces;
-}
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-bool IsUtf8(std::string_view text) {
-    size_t i = 0;
-    bool valid = true;
-    while (valid && i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = 1;
-        unsigned low = 0x80; // the least second byte the lead allows
-        unsigned high = 0xBF;
-        if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            valid = false;
-        }
-        for (size_t k = 1; valid && k < length; ++k) {
-            const size_t at = i + k;
-            const unsigned byte = at < text.size() ? static_cast<unsigned char>(text[at]) : 0;
-            const unsigned least = k == 1 ? low : 0x80;
-            const unsigned most = k == 1 ? high : 0xBF;
-            valid = at < text.size() && byte >= least && byte <= most;
-        }
-        i += length;
-    }
-    return valid;
-}
-
-std::optional<TProcessor> ProcessorNamed(std::string_view text) {
-    static constexpr std::pair<std::string_view, TProcessor> kNames[] = {
-        {"8086", TProcessor::I8086}, {"186", TProcessor::I186},     {"286", TProcessor::I286},
-        {"386", TProcessor::I386},   {"486", TProcessor::I486},     {"586", TProcessor::Pentium},
-        {"8087", TProcessor::I8087}, {"287", TProcessor::I287},     {"387", TProcessor::I387}};
-    for (const auto& [name, processor] : kNames) {
-        if (text == name) return processor;
-    }
-    return std::nullopt;
-}
-
-// "none", or "X=v" items: a letter of kFlagLetters and 0, 1, * (by the result) or ? (undefined).
-std::optional<TFlagEffects> ParseFlags(std::string_view text, std::string& problem) {
-    TFlagEffects effects{};
-    if (text == "none") return effects;
-    std::bitset<kFlagLetters.size()> seen;
-    for (std::string_view item : Pieces(text)) {
-        const size_t letter = item.size() == 3 && item[1] == '=' ? kFlagLetters.find(AsciiUpper(item[0]))
-                                                                 : std::string_view::npos;
-        std::optional<TFlagEffect> effect;
-        if (letter != std::string_view::npos) {
-            switch (item[2]) {
-            case '0': effect = TFlagEffect::Cleared; break;
-            case '1': effect = TFlagEffect::Set; break;
-            case '*': effect = TFlagEffect::Modified; break;
-            case '?': effect = TFlagEffect::Undefined; break;
-            default: break;
-            }
-        }
-        if (!effect) {
-            problem = "flags are \"none\" or items such as \"C=1 Z=* A=?\" (a letter of ODITSZAPC, then =0, =1, "
-                      "=* or =?), not \"" + std::string(item) + "\"";
-            return std::nullopt;
-        }
-        if (seen[letter]) {
-            problem = "the flag " + std::string(1, kFlagLetters[letter]) + " is given twice";
-            return std::nullopt;
-        }
-        seen[letter] = true;
-        effects[letter] = *effect;
-    }
-    return effects;
-}
-
-// "AH=09h" or "AX=4C00h" into the service's number.
-bool ParseRegisterValue(std::string_view text, TServiceNumber& number) {
-    if (text.size() < 4 || text[2] != '=' || AsciiUpper(text[0]) != 'A') return false;
-    const char half = AsciiUpper(text[1]);
-    if (half == 'H') {
-        const std::optional<unsigned> ah = ParseReferenceNumber(text.substr(3), 0xFF);
-        if (ah) number.Ah = static_cast<uint8_t>(*ah);
-        return ah.has_value();
-    }
-    if (half == 'X') {
-        const std::optional<unsigned> ax = ParseReferenceNumber(text.substr(3), 0xFFFF);
-        if (ax) {
-            number.Ah = static_cast<uint8_t>(*ax >> 8);
-            number.Al = static_cast<uint8_t>(*ax & 0xFF);
-        }
-        return ax.has_value();
-    }
-    return false;
-}
-
-// One item of "see:": "INT 21h AH=09h", "KIND WORD" or "WORD".
-std::optional<TReferenceLink> ParseLink(std::string_view text) {
-    const std::vector<std::string_view> pieces = Pieces(text);
-    TReferenceLink link;
-    bool valid = false;
-    if (pieces.size() == 3 && EqualsIgnoringCase(pieces[0], "int")) {
-        TServiceNumber number;
-        const std::optional<unsigned> interrupt = ParseReferenceNumber(pieces[1], 0xFF);
-        valid = interrupt && ParseRegisterValue(pieces[2], number);
-        number.Interrupt = static_cast<uint8_t>(interrupt.value_or(0));
-        link.Kind = TReferenceKind::Service;
-        link.Service = number;
-    } else if (pieces.size() == 2) {
-        link.Kind = ReferenceKindNamed(pieces[0]);
-        link.Word = pieces[1];
-        valid = link.Kind.has_value() && link.Kind != TReferenceKind::Service;
-    } else if (pieces.size() == 1) {
-        link.Word = pieces[0];
-        valid = true;
-    }
-    if (!valid) return std::nullopt;
-    return link;
-}
-
 // The reading of one file: the entry being read, what it has had so far, and the problems.
 class TFileReader {
 public:
@@ -164,7 +22,7 @@ public:
 
     void ReadLine(std::string_view line, size_t number) {
         lineNumber_ = number;
-        const std::string_view content = Trimmed(line);
+        const std::string_view content = TrimmedValue(line);
         if (content.empty() || content.front() == '#') return;
         if (!IsUtf8(line)) {
             Problem("the line is not UTF-8 text (save the file as UTF-8)");
@@ -214,7 +72,7 @@ void TFileReader::StartEntry(std::string_view header) {
     listLengths_ = {};
     continued_ = nullptr;
     if (header.back() != ']') return Problem("a header ends with ']': [KIND WORD...]");
-    const std::vector<std::string_view> pieces = Pieces(header.substr(1, header.size() - 2));
+    const std::vector<std::string_view> pieces = BlankSeparatedPieces(header.substr(1, header.size() - 2));
     const std::optional<TReferenceKind> kind = pieces.empty() ? std::nullopt : ReferenceKindNamed(pieces[0]);
     if (!kind) {
         return Problem("a header starts with a kind: instruction, directive, operator, keyword, symbol, "
@@ -246,8 +104,8 @@ void TFileReader::ReadField(std::string_view line) {
     if (!entry_) return Problem("a field before the first entry's header ([KIND WORD...])");
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return Problem("a field is written \"key: value\"");
-    const std::string_view key = Trimmed(line.substr(0, colon));
-    const std::string_view value = Trimmed(line.substr(colon + 1));
+    const std::string_view key = TrimmedValue(line.substr(0, colon));
+    const std::string_view value = TrimmedValue(line.substr(colon + 1));
     const size_t dot = key.find('.');
     const std::string_view name = key.substr(0, dot);
     const TFieldInfo* field = FieldNamed(name);
@@ -322,7 +180,7 @@ bool TFileReader::StoreField(const TFieldInfo& field, TReferenceLanguage languag
         size_t start = 0;
         while (start <= value.size()) {
             const size_t comma = std::min(value.find(',', start), value.size());
-            const std::string_view item = Trimmed(value.substr(start, comma - start));
+            const std::string_view item = TrimmedValue(value.substr(start, comma - start));
             const std::optional<TReferenceLink> link = ParseLink(item);
             if (!link) {
                 Problem("\"" + std::string(item) + "\" is no link: write WORD, KIND WORD or INT 21h AH=09h, "
@@ -395,26 +253,6 @@ void TFileReader::FinishEntry() {
 std::string TReferenceError::Text() const {
     if (Line == 0) return File + ": " + Message;
     return File + ":" + std::to_string(Line) + ": " + Message;
-}
-
-std::optional<unsigned> ParseReferenceNumber(std::string_view text, unsigned maximum) {
-    unsigned radix = 10;
-    if (!text.empty() && AsciiUpper(text.back()) == 'H') {
-        radix = 16;
-        text.remove_suffix(1);
-    }
-    if (text.empty() || text.size() > 8) return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text) {
-        const char upper = AsciiUpper(c);
-        unsigned digit = radix;
-        if (upper >= '0' && upper <= '9') digit = static_cast<unsigned>(upper - '0');
-        if (upper >= 'A' && upper <= 'F') digit = static_cast<unsigned>(upper - 'A' + 10);
-        if (digit >= radix) return std::nullopt;
-        value = value * radix + digit;
-    }
-    if (value > maximum) return std::nullopt;
-    return value;
 }
 
 void ReadReferenceText(std::string_view text, const std::string& fileName, std::vector<TReferenceEntry>& entries,

@@ -41,8 +41,4 @@ struct TReferenceError {
 void ReadReferenceText(std::string_view text, const std::string& fileName, std::vector<TReferenceEntry>& entries,
                        std::vector<TReferenceError>& errors);
 
-// A number as the files write an interrupt or a register's value: hexadecimal with an "h" after
-// it ("21h", "0Ah"), else decimal ("9"). Empty when malformed or above `maximum`.
-std::optional<unsigned> ParseReferenceNumber(std::string_view text, unsigned maximum);
-
 } // namespace korvel

@@ -1,6 +1,7 @@
 // The reference files' reader: what a well-formed entry gives, and that every kind of mistake is
 // reported with its file and line while the entries around it still load.
 #include "Reference.h"
+#include "ReferenceValues.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 
 #include "AsciiCase.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
@@ -51,10 +52,13 @@ bool HasCyrillic(std::string_view text) {
     return false;
 }
 
-bool StartsLikeAWord(std::string_view token) {
-    if (token.empty()) return false;
-    const char c = token.front();
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '?' || c == '.' || c == '%';
+// A word of letters (with the digits, dots, at signs and the like that names take), not a sign
+// such as "=", "?" or "$".
+bool IsWord(std::string_view token) {
+    for (const char c : token) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    }
+    return false;
 }
 
 TEST(ShippedReferenceTest, LoadsWithoutAProblem) {
@@ -112,7 +116,9 @@ TEST(ShippedReferenceTest, ExamplesAreColouredWithoutAStrayWord) {
     const std::string keywordGroupPrefix = "r:g";
     for (const TReferenceEntry& entry : Shipped().Entries()) {
         const std::string where = entry.File + ":" + std::to_string(entry.Line) + " " + entry.Name();
-        const bool mustShowItself = entry.Kind == TReferenceKind::Instruction || entry.Kind == TReferenceKind::Directive;
+        const bool mustShowItself =
+            (entry.Kind == TReferenceKind::Instruction || entry.Kind == TReferenceKind::Directive) &&
+            std::any_of(entry.Words.begin(), entry.Words.end(), IsWord);
         if (mustShowItself) {
             EXPECT_FALSE(entry.Examples.empty()) << where << ": no example";
         }
@@ -124,7 +130,7 @@ TEST(ShippedReferenceTest, ExamplesAreColouredWithoutAStrayWord) {
                 << where << ": the example leaves a range open: " << example;
             for (const test::TScannedToken& token : tokens) {
                 const bool keyword = token.Attributes.starts_with(keywordGroupPrefix);
-                if (token.Attributes == "r:def" && StartsLikeAWord(token.Text)) {
+                if (token.Attributes == "r:def" && IsWord(token.Text)) {
                     EXPECT_TRUE(Shipped().FindAll(token.Text).empty())
                         << where << ": the rules do not colour \"" << token.Text << "\" in: " << example;
                 }
