@@ -11,7 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all_targets=($(sed -n 's/^set(KORVEL_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/FuzzTargets.cmake))
+# The list may go on over several lines.
+all_targets=($(sed -n '/^set(KORVEL_FUZZ_TARGETS /,/)/{s/^set(KORVEL_FUZZ_TARGETS //;s/)$//;p}' fuzz/FuzzTargets.cmake))
 if [[ $# -lt 1 || ! $1 =~ ^[0-9]+$ ]]; then
   echo "Usage: scripts/fuzz.sh SECONDS [${all_targets[*]}]" >&2
   exit 64

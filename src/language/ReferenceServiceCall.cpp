@@ -225,13 +225,15 @@ std::optional<int64_t> ConstantOf(std::string_view operand, const TConstantValue
         }
         int64_t number = 0;
         bool valid = !digits.empty();
-        for (const char c : digits) {
-            const char upper = AsciiUpper(c);
+        // Far above any register's reach, and far below int64's: a longer number is no constant here.
+        constexpr int64_t kLargest = int64_t{1} << 40;
+        for (size_t i = 0; valid && i < digits.size(); ++i) {
+            const char upper = AsciiUpper(digits[i]);
             int digit = radix;
             if (upper >= '0' && upper <= '9') digit = upper - '0';
             if (upper >= 'A' && upper <= 'F') digit = upper - 'A' + 10;
-            valid = valid && digit < radix && number < (int64_t{1} << 40);
-            number = number * radix + digit;
+            valid = digit < radix && number < kLargest;
+            if (valid) number = number * radix + digit;
         }
         if (valid) value = number;
     } else if (!operand.empty() && constant) {

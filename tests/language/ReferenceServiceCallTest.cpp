@@ -61,6 +61,8 @@ TEST(ReferenceServiceCallTest, ReadsTheFunctionFromTheLinesBefore) {
         {"\tmov ah, 9\n\txchg ax, bx\n\tint 21h", 0x21, none, none},
         {"\tmov ah, 9\n\tinc ah\n\tint 21h", 0x21, none, none},
         {"\tmov ah, 300\n\tint 21h", 0x21, none, none},
+        {"\tmov ah, 99999999999999999999\n\tint 21h", 0x21, none, none},
+        {"\tmov ax, 0FFFFFFFFFFFFFFFFFFh\n\tint 21h", 0x21, none, none},
         {"\tmov ah, dos_print\n\tint 21h", 0x21, none, none},
         {"main proc\n\tint 21h", 0x21, none, none},
         {"\tmov ah, 9\nmain proc\n\tint 21h", 0x21, none, none},
