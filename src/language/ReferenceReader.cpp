@@ -1,6 +1,7 @@
 #include "ReferenceReader.h"
 
 #include "AsciiCase.h"
+#include "BlankText.h"
 #include "ReferenceFields.h"
 #include "ReferenceValues.h"
 
@@ -12,8 +13,6 @@ namespace korvel {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The reading of one file: the entry being read, what it has had so far, and the problems.
 class TFileReader {
 public:
@@ -22,7 +21,7 @@ public:
 
     void ReadLine(std::string_view line, size_t number) {
         lineNumber_ = number;
-        const std::string_view content = TrimmedValue(line);
+        const std::string_view content = TrimBlanks(line);
         if (content.empty() || content.front() == '#') return;
         if (!IsUtf8(line)) {
             Problem("the line is not UTF-8 text (save the file as UTF-8)");
@@ -104,8 +103,8 @@ void TFileReader::ReadField(std::string_view line) {
     if (!entry_) return Problem("a field before the first entry's header ([KIND WORD...])");
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) return Problem("a field is written \"key: value\"");
-    const std::string_view key = TrimmedValue(line.substr(0, colon));
-    const std::string_view value = TrimmedValue(line.substr(colon + 1));
+    const std::string_view key = TrimBlanks(line.substr(0, colon));
+    const std::string_view value = TrimBlanks(line.substr(colon + 1));
     const size_t dot = key.find('.');
     const std::string_view name = key.substr(0, dot);
     const TFieldInfo* field = FieldNamed(name);
@@ -180,7 +179,7 @@ bool TFileReader::StoreField(const TFieldInfo& field, TReferenceLanguage languag
         size_t start = 0;
         while (start <= value.size()) {
             const size_t comma = std::min(value.find(',', start), value.size());
-            const std::string_view item = TrimmedValue(value.substr(start, comma - start));
+            const std::string_view item = TrimBlanks(value.substr(start, comma - start));
             const std::optional<TReferenceLink> link = ParseLink(item);
             if (!link) {
                 Problem("\"" + std::string(item) + "\" is no link: write WORD, KIND WORD or INT 21h AH=09h, "
@@ -262,7 +261,9 @@ void ReadReferenceText(std::string_view text, const std::string& fileName, std::
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        reader.ReadLine(text.substr(start, end - start), ++lineNumber);
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        reader.ReadLine(line, ++lineNumber);
         start = end + 1;
     }
     reader.FinishEntry();

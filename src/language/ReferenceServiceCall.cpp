@@ -1,6 +1,7 @@
 #include "ReferenceServiceCall.h"
 
 #include "AsciiCase.h"
+#include "BlankText.h"
 
 #include <string>
 #include <vector>
@@ -79,14 +80,6 @@ bool IsWordCharacter(char c) {
            c == '$' || c == '?' || c == '.' || c == '%';
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
 std::string Upper(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) c = AsciiUpper(c);
@@ -102,8 +95,10 @@ struct TStatement {
     std::vector<std::string_view> Operands;
 };
 
-// The line without its comment (a ';' outside quotes).
+// The line without its comment (a ';' outside quotes) and without the CR of a CR LF the caller
+// left on it.
 std::string_view CodeOf(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     char quote = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
@@ -128,7 +123,7 @@ std::string_view NextWord(std::string_view code, size_t& at) {
 // The operands, cut at commas outside quotes, brackets and parentheses.
 std::vector<std::string_view> Operands(std::string_view text) {
     std::vector<std::string_view> operands;
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     if (text.empty()) return operands;
     char quote = 0;
     int depth = 0;
@@ -144,11 +139,11 @@ std::vector<std::string_view> Operands(std::string_view text) {
         } else if ((c == ']' || c == ')' || c == '>') && depth > 0) {
             --depth;
         } else if (c == ',' && depth == 0) {
-            operands.push_back(Trimmed(text.substr(start, i - start)));
+            operands.push_back(TrimBlanks(text.substr(start, i - start)));
             start = i + 1;
         }
     }
-    operands.push_back(Trimmed(text.substr(start)));
+    operands.push_back(TrimBlanks(text.substr(start)));
     return operands;
 }
 
@@ -205,11 +200,11 @@ uint8_t PartsOf(std::string_view operand) {
 // A constant as TASM writes one: a number in radix 10 with an optional suffix (h, b or y, o or
 // q, d or t), a character in quotes, or a name the program gives a value.
 std::optional<int64_t> ConstantOf(std::string_view operand, const TConstantValue& constant) {
-    operand = Trimmed(operand);
+    operand = TrimBlanks(operand);
     bool negative = false;
     if (!operand.empty() && operand.front() == '-') {
         negative = true;
-        operand = Trimmed(operand.substr(1));
+        operand = TrimBlanks(operand.substr(1));
     }
     std::optional<int64_t> value;
     if (operand.size() == 3 && (operand.front() == '\'' || operand.front() == '"') && operand.back() == operand.front()) {

@@ -1,22 +1,11 @@
 #include "ReferenceValues.h"
 
 #include "AsciiCase.h"
+#include "BlankText.h"
 
 #include <bitset>
 
 namespace korvel {
-
-namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-} // namespace
-
-std::string_view TrimmedValue(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 std::vector<std::string_view> BlankSeparatedPieces(std::string_view text) {
     std::vector<std::string_view> pieces;

@@ -12,8 +12,6 @@
 
 namespace korvel {
 
-// The text without the blanks (and a CR) around it.
-std::string_view TrimmedValue(std::string_view text);
 // The text cut at blanks, empty pieces left out.
 std::vector<std::string_view> BlankSeparatedPieces(std::string_view text);
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
