@@ -1,0 +1,279 @@
+#include "DocumentIndex.h"
+
+#include "LanguageWords.h"
+
+#include <thread>
+
+namespace korvel {
+
+namespace {
+
+using TChunkPointer = std::shared_ptr<const TIndexChunk>;
+
+// Reads lines [from, to) into pieces, the first starting in `state`, which ends as the last
+// line's exit. A short rest joins the piece before it, so that pieces stay of a useful size.
+void BuildRange(const ILineSource& text, int from, int to, TLineState& state, std::vector<TChunkPointer>& out) {
+    constexpr int MostLines = TDocumentIndex::ChunkLines + TDocumentIndex::ChunkLines / 4;
+    int line = from;
+    while (line < to) {
+        const int left = to - line;
+        const int count = left <= MostLines ? left : TDocumentIndex::ChunkLines;
+        TChunkPointer chunk = TIndexChunk::Build(text, line, count, state, TDocumentIndex::ChunkBytes);
+        line += chunk->LineCount();
+        state = chunk->Exit();
+        out.push_back(std::move(chunk));
+    }
+}
+
+} // namespace
+
+TDocumentIndex::TDocumentIndex() : cache_(std::make_shared<TDerivedCache>()) {}
+
+TDocumentIndex TDocumentIndex::Build(const ILineSource& text, int threads) {
+    TDocumentIndex index;
+    index.lineCount_ = text.LineCount();
+    const int count = index.lineCount_;
+    if (threads <= 1 || count < 4 * ChunkLines * threads) {
+        TLineState state;
+        BuildRange(text, 0, count, state, index.chunks_);
+        index.UpdateStarts();
+        return index;
+    }
+    // Each thread reads a share of the lines as if nothing were open at its start; where the
+    // share before it ends in another state (inside a COMMENT block, in Ideal mode), its pieces
+    // are read again from there until one ends as it did.
+    std::vector<std::vector<TChunkPointer>> shares(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    const auto bounds = [&](int share) { return static_cast<int>(static_cast<long long>(count) * share / threads); };
+    for (int share = 1; share < threads; ++share) {
+        workers.emplace_back([&, share] {
+            TLineState state;
+            BuildRange(text, bounds(share), bounds(share + 1), state, shares[static_cast<size_t>(share)]);
+        });
+    }
+    TLineState state;
+    BuildRange(text, 0, bounds(1), state, shares[0]);
+    for (std::thread& worker : workers) worker.join();
+    for (size_t share = 0; share < shares.size(); ++share) {
+        std::vector<TChunkPointer>& pieces = shares[share];
+        int line = bounds(static_cast<int>(share));
+        size_t next = 0;
+        while (next < pieces.size() && !(pieces[next]->Entry() == state)) {
+            const int lines = pieces[next]->LineCount();
+            std::vector<TChunkPointer> again;
+            BuildRange(text, line, line + lines, state, again);
+            for (TChunkPointer& piece : again) index.chunks_.push_back(std::move(piece));
+            line += lines;
+            ++next;
+        }
+        for (; next < pieces.size(); ++next) {
+            state = pieces[next]->Exit();
+            index.chunks_.push_back(std::move(pieces[next]));
+        }
+    }
+    index.UpdateStarts();
+    return index;
+}
+
+void TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text) {
+    const int newCount = text.LineCount();
+    const bool fits = edit.First >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 && edit.First <= lineCount_ &&
+                      edit.Removed <= lineCount_ - edit.First && lineCount_ - edit.Removed + edit.Inserted == newCount;
+    if (!fits || chunks_.empty()) {
+        *this = Build(text);
+        return;
+    }
+    const size_t firstChunk = ChunkOf(edit.First);
+    const size_t lastChunk = edit.Removed > 0 ? ChunkOf(edit.First + edit.Removed - 1) : firstChunk;
+    const int regionStart = starts_[firstChunk];
+    int regionEnd = starts_[lastChunk] + chunks_[lastChunk]->LineCount() - edit.Removed + edit.Inserted;
+    size_t nextOld = lastChunk + 1;
+    // A region grown small takes the next piece along, so that deletions leave no crumbs.
+    while (regionEnd - regionStart < ChunkLines / 4 && nextOld < chunks_.size()) {
+        regionEnd += chunks_[nextOld]->LineCount();
+        ++nextOld;
+    }
+    TLineState state = chunks_[firstChunk]->Entry();
+    std::vector<TChunkPointer> rebuilt;
+    BuildRange(text, regionStart, regionEnd, state, rebuilt);
+    // The pieces after the region stand as long as their first line starts as before.
+    TLineState oldExit = chunks_[nextOld - 1]->Exit();
+    int line = regionEnd;
+    while (!(state == oldExit) && nextOld < chunks_.size()) {
+        const int lines = chunks_[nextOld]->LineCount();
+        oldExit = chunks_[nextOld]->Exit();
+        BuildRange(text, line, line + lines, state, rebuilt);
+        line += lines;
+        ++nextOld;
+    }
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(firstChunk), chunks_.begin() + static_cast<std::ptrdiff_t>(nextOld));
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(firstChunk), rebuilt.begin(), rebuilt.end());
+    lineCount_ = newCount;
+    UpdateStarts();
+}
+
+void TDocumentIndex::UpdateStarts() {
+    starts_.resize(chunks_.size());
+    int line = 0;
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+        starts_[c] = line;
+        line += chunks_[c]->LineCount();
+    }
+    cache_ = std::make_shared<TDerivedCache>();
+}
+
+size_t TDocumentIndex::ChunkOf(int line) const {
+    const auto after = std::upper_bound(starts_.begin(), starts_.end(), line);
+    return after == starts_.begin() ? 0 : static_cast<size_t>(after - starts_.begin()) - 1;
+}
+
+size_t TDocumentIndex::MemoryUsage() const {
+    size_t bytes = chunks_.capacity() * sizeof(TChunkPointer) + starts_.capacity() * sizeof(int);
+    for (const TChunkPointer& chunk : chunks_) bytes += chunk->MemoryUsage() + 32;  // the shared count's block
+    const std::lock_guard<std::mutex> lock(cache_->Mutex);
+    if (const std::shared_ptr<const TDocumentStructure>& structure = cache_->Structure) {
+        bytes += structure->Blocks.capacity() * sizeof(TBlock) + structure->Parents.capacity() * sizeof(int);
+        for (const TBlock& block : structure->Blocks) bytes += block.Middles.capacity() * sizeof(int);
+    }
+    return bytes;
+}
+
+TLineState TDocumentIndex::StateAt(int line) const {
+    if (chunks_.empty()) return {};
+    const size_t c = ChunkOf(line);
+    return chunks_[c]->StateAt(line - starts_[c]);
+}
+
+TLexicalPlace TDocumentIndex::LexicalPlaceAt(int line, int column, std::string_view lineText) const {
+    return korvel::LexicalPlaceAt(lineText, StateAt(line), column);
+}
+
+std::vector<TIndexItem> TDocumentIndex::ItemsOn(int line) const {
+    std::vector<TIndexItem> items;
+    if (line < 0 || line >= lineCount_) return items;
+    const size_t c = ChunkOf(line);
+    const TIndexChunk& chunk = *chunks_[c];
+    const int inChunk = line - starts_[c];
+    for (const TChunkItem* item = chunk.ItemsBegin(inChunk); item != chunk.ItemsEnd(inChunk); ++item) {
+        items.push_back(MakeItem(chunk, starts_[c], inChunk, *item));
+    }
+    return items;
+}
+
+std::optional<TIndexItem> TDocumentIndex::ItemAt(int line, int column) const {
+    std::optional<TIndexItem> touching;
+    for (const TIndexItem& item : ItemsOn(line)) {
+        if (column >= item.Column && column < item.Column + item.Length) return item;
+        if (column == item.Column + item.Length) touching = item;  // the caret right after a name
+    }
+    return touching;
+}
+
+bool TDocumentIndex::HasName(std::string_view name) const {
+    const uint32_t hash = NameHash(name);
+    for (const TChunkPointer& chunk : chunks_) {
+        if (chunk->HasName(name, hash)) return true;
+    }
+    return false;
+}
+
+std::shared_ptr<const TDocumentStructure> TDocumentIndex::Structure() const {
+    const std::lock_guard<std::mutex> lock(cache_->Mutex);
+    if (!cache_->Structure) cache_->Structure = DeriveStructure();
+    return cache_->Structure;
+}
+
+std::shared_ptr<TDocumentStructure> TDocumentIndex::DeriveStructure() const {
+    auto structure = std::make_shared<TDocumentStructure>();
+    TBlockMatcher whole(false);
+    std::vector<TBlock> local;
+    TLineState lastState;
+    TLocalsState locals;
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+        const TIndexChunk& chunk = *chunks_[c];
+        const int start = starts_[c];
+        for (const TBlock& block : chunk.Blocks()) {
+            TBlock moved = block;
+            moved.Start += start;
+            moved.End += start;
+            for (int& middle : moved.Middles) middle += start;
+            local.push_back(std::move(moved));
+        }
+        for (const TBlockEvent& event : chunk.BlockLeftovers()) {
+            TBlockEvent moved = event;
+            moved.Line += start;
+            for (int& middle : moved.Middles) middle += start;
+            whole.Add(std::move(moved));
+        }
+        if (!(chunk.Entry() == lastState)) structure->StateChanges.push_back({start, chunk.Entry()});
+        for (const TChunkStateChange& change : chunk.StateChanges()) {
+            structure->StateChanges.push_back({start + change.Line, change.State});
+        }
+        lastState = chunk.Exit();
+        for (const TChunkLocalsSwitch& change : chunk.LocalsSwitches()) {
+            locals.On = change.On;
+            if (change.On) {
+                locals.Prefix[0] = change.Prefix[0];
+                locals.Prefix[1] = change.Prefix[1];
+            }
+            structure->LocalsSwitches.push_back({start + change.Line, locals});
+        }
+        for (const TChunkInclude& include : chunk.Includes()) {
+            structure->Includes.push_back({start + include.Line, include.Column, include.Name});
+        }
+        for (const uint32_t name : chunk.TypeNames()) structure->TypeNames.push_back(NameKey(chunk.NameText(name)));
+    }
+    std::sort(structure->TypeNames.begin(), structure->TypeNames.end());
+    whole.Finish(lineCount_ - 1);
+    std::vector<TBlock>& spanning = whole.Blocks();
+    std::sort(spanning.begin(), spanning.end(), [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
+    std::vector<TBlock>& blocks = structure->Blocks;
+    blocks.reserve(local.size() + spanning.size());
+    std::merge(std::make_move_iterator(local.begin()), std::make_move_iterator(local.end()),
+               std::make_move_iterator(spanning.begin()), std::make_move_iterator(spanning.end()), std::back_inserter(blocks),
+               [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
+    // Blocks nest, so the blocks around the one at hand are those still open on a stack.
+    structure->Parents.assign(blocks.size(), -1);
+    std::vector<int> around;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        while (!around.empty() && blocks[static_cast<size_t>(around.back())].End < blocks[b].Start) around.pop_back();
+        if (!around.empty()) structure->Parents[b] = around.back();
+        around.push_back(static_cast<int>(b));
+    }
+    return structure;
+}
+
+int TDocumentIndex::InnermostBlock(const TDocumentStructure& structure, int line) const {
+    const std::vector<TBlock>& blocks = structure.Blocks;
+    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line, [](int l, const TBlock& b) { return l < b.Start; });
+    int block = static_cast<int>(after - blocks.begin()) - 1;
+    while (block >= 0 && !blocks[static_cast<size_t>(block)].Contains(line)) block = structure.Parents[static_cast<size_t>(block)];
+    return block;
+}
+
+std::optional<int> TDocumentIndex::PartnerLine(int line) const {
+    const std::shared_ptr<const TDocumentStructure> structure = Structure();
+    for (int b = InnermostBlock(*structure, line); b >= 0; b = structure->Parents[static_cast<size_t>(b)]) {
+        const TBlock& block = structure->Blocks[static_cast<size_t>(b)];
+        const std::optional<int> end = block.Closed ? std::optional<int>(block.End) : std::nullopt;
+        if (block.Start == line) return block.Middles.empty() ? end : block.Middles.front();
+        if (block.Closed && block.End == line) return block.Start;
+        for (size_t m = 0; m < block.Middles.size(); ++m) {
+            if (block.Middles[m] == line) return m + 1 < block.Middles.size() ? block.Middles[m + 1] : end;
+        }
+    }
+    return std::nullopt;
+}
+
+TLocalsState TDocumentIndex::LocalsAt(const TDocumentStructure& structure, int line) const {
+    const auto& switches = structure.LocalsSwitches;
+    const auto after = std::upper_bound(switches.begin(), switches.end(), line,
+                                        [](int l, const TDocumentStructure::TLocalsSwitch& s) { return l < s.Line; });
+    if (after != switches.begin()) return std::prev(after)->State;
+    // Without a LOCALS directive, local symbols are on in Ideal mode and off in MASM mode.
+    TLocalsState state;
+    state.On = StateAt(line).Ideal;
+    return state;
+}
+
+} // namespace korvel
