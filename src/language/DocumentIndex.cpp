@@ -51,9 +51,10 @@ TDocumentIndex TDocumentIndex::Build(const ILineSource& text, int threads) {
             BuildRange(text, bounds(share), bounds(share + 1), state, shares[static_cast<size_t>(share)]);
         });
     }
-    TLineState state;
-    BuildRange(text, 0, bounds(1), state, shares[0]);
+    TLineState firstShareExit;
+    BuildRange(text, 0, bounds(1), firstShareExit, shares[0]);
     for (std::thread& worker : workers) worker.join();
+    TLineState state;
     for (size_t share = 0; share < shares.size(); ++share) {
         std::vector<TChunkPointer>& pieces = shares[share];
         int line = bounds(static_cast<int>(share));
@@ -187,7 +188,7 @@ std::shared_ptr<TDocumentStructure> TDocumentIndex::DeriveStructure() const {
     auto structure = std::make_shared<TDocumentStructure>();
     TBlockMatcher whole(false);
     std::vector<TBlock> local;
-    TLineState lastState;
+    TLineState previousLineState;
     TLocalsState locals;
     for (size_t c = 0; c < chunks_.size(); ++c) {
         const TIndexChunk& chunk = *chunks_[c];
@@ -205,11 +206,12 @@ std::shared_ptr<TDocumentStructure> TDocumentIndex::DeriveStructure() const {
             for (int& middle : moved.Middles) middle += start;
             whole.Add(std::move(moved));
         }
-        if (!(chunk.Entry() == lastState)) structure->StateChanges.push_back({start, chunk.Entry()});
+        // The state the piece's first line starts in against the one the line before started in.
+        if (!(chunk.Entry() == previousLineState)) structure->StateChanges.push_back({start, chunk.Entry()});
         for (const TChunkStateChange& change : chunk.StateChanges()) {
             structure->StateChanges.push_back({start + change.Line, change.State});
         }
-        lastState = chunk.Exit();
+        previousLineState = chunk.StateAt(chunk.LineCount() - 1);
         for (const TChunkLocalsSwitch& change : chunk.LocalsSwitches()) {
             locals.On = change.On;
             if (change.On) {
@@ -263,17 +265,6 @@ std::optional<int> TDocumentIndex::PartnerLine(int line) const {
         }
     }
     return std::nullopt;
-}
-
-TLocalsState TDocumentIndex::LocalsAt(const TDocumentStructure& structure, int line) const {
-    const auto& switches = structure.LocalsSwitches;
-    const auto after = std::upper_bound(switches.begin(), switches.end(), line,
-                                        [](int l, const TDocumentStructure::TLocalsSwitch& s) { return l < s.Line; });
-    if (after != switches.begin()) return std::prev(after)->State;
-    // Without a LOCALS directive, local symbols are on in Ideal mode and off in MASM mode.
-    TLocalsState state;
-    state.On = StateAt(line).Ideal;
-    return state;
 }
 
 } // namespace korvel

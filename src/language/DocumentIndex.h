@@ -126,7 +126,6 @@ public:
     // The line of the block keyword that goes with the one on `line`: PROC's ENDP, ENDP's PROC,
     // IF's first ELSE (or its ENDIF), an ELSE's next ELSE or ENDIF.
     std::optional<int> PartnerLine(int line) const;
-    TLocalsState LocalsAt(const TDocumentStructure& structure, int line) const;
 
 private:
     struct TDerivedCache {

@@ -405,7 +405,11 @@ private:
         }
         if (IsName(next) && IsSpelledName(at)) {
             const TWordInfo second = tokens_[next].Word;
-            const bool definingDirective = second.Class == TWordClass::Directive && DefinesNameBefore(second.Directive);
+            // A directive of Ideal mode's "PROC name" form comes first; another word may be a
+            // name (MASM programs name their stack segment "stack").
+            const bool firstTakesName = first == TWordClass::Directive && DefinesNameBefore(DirectiveOf(at));
+            const bool definingDirective =
+                second.Class == TWordClass::Directive && DefinesNameBefore(second.Directive) && !firstTakesName;
             // "count WORD 0": a data type after a name defines it; "stack SEGMENT" may use a
             // word that is a directive elsewhere.
             const bool dataType = second.Class == TWordClass::Operator && second.Directive == TDirective::Data &&

@@ -61,6 +61,7 @@ TProgram TProgram::Assemble(std::shared_ptr<const TProgramFile> root, IIncludeSo
     if (!rootPath.empty()) known[FileKey(rootPath)] = 0;
     program.files_.push_back(std::move(root));
     program.structures_.push_back(program.files_[0]->Index.Structure());
+    program.starts_.emplace_back();
     // Depth first, as the assembler reads INCLUDEs, with an explicit stack: a file on it that is
     // included again closes a cycle, one read before is not read twice.
     struct TFrame {
@@ -98,6 +99,10 @@ TProgram TProgram::Assemble(std::shared_ptr<const TProgramFile> root, IIncludeSo
         }
         const int index = static_cast<int>(program.files_.size());
         known[key] = index;
+        const size_t includer = static_cast<size_t>(frame.File);
+        const TLineContext context = LineContextAt(program.files_[includer]->Index, *program.structures_[includer],
+                                                   program.starts_[includer], directive.Line);
+        program.starts_.push_back({context.Ideal, context.Locals});
         program.structures_.push_back(file->Index.Structure());
         program.files_.push_back(std::move(file));
         reading.push_back(true);
@@ -165,7 +170,7 @@ std::vector<TReference> TProgram::ReferencesOf(const TSymbol& symbol) const {
     for (int file = firstFile; file <= lastFile; ++file) {
         const TDocumentIndex& index = resolver.Index(file);
         const TLineRange range = everywhere ? TLineRange{0, index.LineCount() - 1} : lines;
-        TContextSweep sweep(resolver.Structure(file));
+        TContextSweep sweep = resolver.Sweep(file);
         index.ForEachItemNamed(symbol.Name, range.First, range.Last, [&](const TIndexItem& item) {
             const TLineContext& at = sweep.At(item.Line);
             if (!Contains(resolver.SymbolsOf(file, item, at), symbol.Place)) return;
@@ -181,7 +186,7 @@ std::vector<TOutlineEntry> TProgram::Outline(int file) const {
     if (file < 0 || file >= static_cast<int>(files_.size())) return entries;
     TResolver resolver(*this);
     const TDocumentIndex& index = resolver.Index(file);
-    TContextSweep sweep(resolver.Structure(file));
+    TContextSweep sweep = resolver.Sweep(file);
     index.ForEachItem(0, index.LineCount() - 1, [&](const TIndexItem& item) {
         if (item.Role != TItemRole::Definition && item.Role != TItemRole::InstanceOrCall) return;
         const std::optional<TSymbolKind> kind = resolver.DefinitionKind(file, item, sweep.At(item.Line));
@@ -223,7 +228,7 @@ std::vector<TScopeName> TProgram::NamesInScope(int file, int line, std::string_v
     }
     for (int f = 0; f < static_cast<int>(files_.size()); ++f) {
         const TDocumentIndex& each = resolver.Index(f);
-        TContextSweep sweep(resolver.Structure(f));
+        TContextSweep sweep = resolver.Sweep(f);
         each.ForEachItem(0, each.LineCount() - 1, [&](const TIndexItem& item) {
             if (item.Role != TItemRole::Definition && item.Role != TItemRole::InstanceOrCall) return;
             if (!StartsWithIgnoringCase(item.Name, prefix) || seen.count(NameKey(item.Name)) != 0) return;
@@ -242,7 +247,7 @@ std::vector<TUnresolvedUse> TProgram::UnresolvedUses(int file) const {
     resolver.LoadAllDefinitions();
     const TDocumentIndex& index = resolver.Index(file);
     const TDocumentStructure& structure = resolver.Structure(file);
-    TContextSweep sweep(structure);
+    TContextSweep sweep = resolver.Sweep(file);
     index.ForEachItem(0, index.LineCount() - 1, [&](const TIndexItem& item) {
         if (item.Role == TItemRole::Definition) return;
         const TLineContext& context = sweep.At(item.Line);

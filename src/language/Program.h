@@ -104,6 +104,14 @@ struct TFileEdits {
     std::vector<TTextEdit> Edits;  // from the last place in the file to the first
 };
 
+// The state an INCLUDE file starts in: the state of the line that includes it, since the
+// assembler reads the file in that line's place (LOCALS at the top of a program holds in the
+// files it includes).
+struct TFileStart {
+    bool Ideal = false;
+    std::optional<TLocalsState> Locals;  // nullopt: as the mode decides
+};
+
 struct TRenamePlan {
     TRenameRefusal Refusal = TRenameRefusal::None;
     std::vector<TFileEdits> Files;  // empty when refused
@@ -151,6 +159,7 @@ private:
 
     std::vector<std::shared_ptr<const TProgramFile>> files_;
     std::vector<std::shared_ptr<const TDocumentStructure>> structures_;
+    std::vector<TFileStart> starts_;
     std::vector<TIncludeProblem> problems_;
 };
 

@@ -31,7 +31,34 @@ bool IsLocalKind(TSymbolKind kind) {
 
 // --- TContextSweep -------------------------------------------------------------------------
 
-TContextSweep::TContextSweep(const TDocumentStructure& structure) : structure_(structure) {}
+TLineContext LineContextAt(const TDocumentIndex& index, const TDocumentStructure& structure, const TFileStart& start,
+                           int line) {
+    TLineContext context;
+    for (int b = index.InnermostBlock(structure, line); b >= 0; b = structure.Parents[static_cast<size_t>(b)]) {
+        context.Blocks.push_back(b);
+    }
+    std::reverse(context.Blocks.begin(), context.Blocks.end());
+    const auto& changes = structure.StateChanges;
+    const bool ownState = !changes.empty() && changes.front().Line <= line;
+    context.Ideal = ownState ? index.StateAt(line).Ideal : start.Ideal;
+    const auto& switches = structure.LocalsSwitches;
+    const auto after = std::upper_bound(switches.begin(), switches.end(), line,
+                                        [](int l, const TDocumentStructure::TLocalsSwitch& s) { return l < s.Line; });
+    if (after != switches.begin()) {
+        context.Locals = std::prev(after)->State;
+    } else if (start.Locals) {
+        context.Locals = *start.Locals;
+    } else {
+        // Without LOCALS, local symbols are on in Ideal mode and off in MASM mode.
+        context.Locals.On = context.Ideal;
+    }
+    return context;
+}
+
+TContextSweep::TContextSweep(const TDocumentStructure& structure, const TFileStart& start)
+    : structure_(structure), start_(start) {
+    context_.Ideal = start.Ideal;
+}
 
 const TLineContext& TContextSweep::At(int line) {
     const std::vector<TBlock>& blocks = structure_.Blocks;
@@ -51,7 +78,13 @@ const TLineContext& TContextSweep::At(int line) {
         context_.Locals = structure_.LocalsSwitches[nextLocals_++].State;
         anyLocalsSwitch_ = true;
     }
-    if (!anyLocalsSwitch_) context_.Locals.On = context_.Ideal;
+    if (!anyLocalsSwitch_) {
+        if (start_.Locals) {
+            context_.Locals = *start_.Locals;
+        } else {
+            context_.Locals.On = context_.Ideal;
+        }
+    }
     return context_;
 }
 
@@ -60,16 +93,7 @@ const TLineContext& TContextSweep::At(int line) {
 TResolver::TResolver(const TProgram& program) : program_(program) {}
 
 TLineContext TResolver::ContextAt(int file, int line) const {
-    const TDocumentIndex& index = Index(file);
-    const TDocumentStructure& structure = Structure(file);
-    TLineContext context;
-    for (int b = index.InnermostBlock(structure, line); b >= 0; b = structure.Parents[static_cast<size_t>(b)]) {
-        context.Blocks.push_back(b);
-    }
-    std::reverse(context.Blocks.begin(), context.Blocks.end());
-    context.Locals = index.LocalsAt(structure, line);
-    context.Ideal = index.StateAt(line).Ideal;
-    return context;
+    return LineContextAt(Index(file), Structure(file), Start(file), line);
 }
 
 bool TResolver::IsTypeName(std::string_view name) const {
@@ -270,7 +294,7 @@ void TResolver::LoadAllDefinitions() {
     if (allLoaded_) return;
     definitions_.clear();
     for (int file = 0; file < static_cast<int>(program_.files_.size()); ++file) {
-        TContextSweep sweep(Structure(file));
+        TContextSweep sweep = Sweep(file);
         Index(file).ForEachItem(0, Index(file).LineCount() - 1, [&](const TIndexItem& item) {
             if (item.Role != TItemRole::Definition && item.Role != TItemRole::InstanceOrCall) return;
             const TLineContext& context = sweep.At(item.Line);

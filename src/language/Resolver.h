@@ -21,11 +21,15 @@ struct TLineContext {
     bool Ideal = false;
 };
 
+// The context of one line of a file that starts in `start`.
+TLineContext LineContextAt(const TDocumentIndex& index, const TDocumentStructure& structure, const TFileStart& start,
+                           int line);
+
 // The contexts of the lines of one file, line after line, in one pass over its blocks and
 // directives: what the outline and the bulk queries walk with.
 class TContextSweep {
 public:
-    explicit TContextSweep(const TDocumentStructure& structure);
+    TContextSweep(const TDocumentStructure& structure, const TFileStart& start);
     // The context of `line`; lines must come in increasing order.
     const TLineContext& At(int line);
 
@@ -35,6 +39,7 @@ private:
     size_t nextLocals_ = 0;
     size_t nextState_ = 0;
     bool anyLocalsSwitch_ = false;
+    TFileStart start_;
     TLineContext context_;
 };
 
@@ -49,6 +54,8 @@ public:
 
     const TDocumentIndex& Index(int file) const { return program_.files_[static_cast<size_t>(file)]->Index; }
     const TDocumentStructure& Structure(int file) const { return *program_.structures_[static_cast<size_t>(file)]; }
+    const TFileStart& Start(int file) const { return program_.starts_[static_cast<size_t>(file)]; }
+    TContextSweep Sweep(int file) const { return TContextSweep(Structure(file), Start(file)); }
     TLineContext ContextAt(int file, int line) const;
 
     // What a definition occurrence defines, its kind refined by where it stands (a local label,
