@@ -76,13 +76,22 @@ TDocumentIndex TDocumentIndex::Build(const ILineSource& text, int threads) {
     return index;
 }
 
-void TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text) {
+TStructureSplice TDocumentIndex::WholeText() const {
+    TStructureSplice splice;
+    splice.NewEnd = lineCount_;
+    splice.LineCount = lineCount_;
+    splice.Chunks = chunks_;
+    return splice;
+}
+
+bool TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text, int mostLinesRead) {
     const int newCount = text.LineCount();
     const bool fits = edit.First >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 && edit.First <= lineCount_ &&
                       edit.Removed <= lineCount_ - edit.First && lineCount_ - edit.Removed + edit.Inserted == newCount;
     if (!fits || chunks_.empty()) {
+        if (newCount > mostLinesRead) return false;
         *this = Build(text);
-        return;
+        return true;
     }
     const size_t firstChunk = ChunkOf(edit.First);
     const size_t lastChunk = edit.Removed > 0 ? ChunkOf(edit.First + edit.Removed - 1) : firstChunk;
@@ -94,6 +103,7 @@ void TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text
         regionEnd += chunks_[nextOld]->LineCount();
         ++nextOld;
     }
+    if (regionEnd - regionStart > mostLinesRead) return false;
     TLineState state = chunks_[firstChunk]->Entry();
     std::vector<TChunkPointer> rebuilt;
     BuildRange(text, regionStart, regionEnd, state, rebuilt);
@@ -102,15 +112,38 @@ void TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text
     int line = regionEnd;
     while (!(state == oldExit) && nextOld < chunks_.size()) {
         const int lines = chunks_[nextOld]->LineCount();
+        if (line + lines - regionStart > mostLinesRead) return false;  // nothing changed yet
         oldExit = chunks_[nextOld]->Exit();
         BuildRange(text, line, line + lines, state, rebuilt);
         line += lines;
         ++nextOld;
     }
+    TStructureSplice splice;
+    splice.First = regionStart;
+    splice.OldEnd = nextOld < chunks_.size() ? starts_[nextOld] : lineCount_;
+    splice.NewEnd = line;
+    splice.LineAfter = nextOld < chunks_.size();
+    if (splice.LineAfter) splice.EntryAfter = chunks_[nextOld]->Entry();
+    splice.LineCount = newCount;
+    splice.Chunks = rebuilt;
     chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(firstChunk), chunks_.begin() + static_cast<std::ptrdiff_t>(nextOld));
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(firstChunk), rebuilt.begin(), rebuilt.end());
     lineCount_ = newCount;
     UpdateStarts();
+    // The structure is spliced when next asked for, from the last one worked out.
+    auto cache = std::make_shared<TDerivedCache>();
+    {
+        const std::lock_guard<std::mutex> lock(cache_->Mutex);
+        if (cache_->Structure) {
+            cache->Earlier = cache_->Structure;
+        } else if (cache_->Earlier && cache_->Splices.size() < MostWaitingSplices) {
+            cache->Earlier = cache_->Earlier;
+            cache->Splices = cache_->Splices;
+        }
+    }
+    if (cache->Earlier) cache->Splices.push_back(std::move(splice));
+    cache_ = std::move(cache);
+    return true;
 }
 
 void TDocumentIndex::UpdateStarts() {
@@ -120,7 +153,6 @@ void TDocumentIndex::UpdateStarts() {
         starts_[c] = line;
         line += chunks_[c]->LineCount();
     }
-    cache_ = std::make_shared<TDerivedCache>();
 }
 
 size_t TDocumentIndex::ChunkOf(int line) const {
@@ -133,8 +165,13 @@ size_t TDocumentIndex::MemoryUsage() const {
     for (const TChunkPointer& chunk : chunks_) bytes += chunk->MemoryUsage() + 32;  // the shared count's block
     const std::lock_guard<std::mutex> lock(cache_->Mutex);
     if (const std::shared_ptr<const TDocumentStructure>& structure = cache_->Structure) {
-        bytes += structure->Blocks.capacity() * sizeof(TBlock) + structure->Parents.capacity() * sizeof(int);
-        for (const TBlock& block : structure->Blocks) bytes += block.Middles.capacity() * sizeof(int);
+        for (const auto* blocks : {&structure->Blocks, &structure->PieceBlocks}) {
+            bytes += blocks->capacity() * sizeof(TBlock);
+            for (const TBlock& block : *blocks) bytes += block.Middles.capacity() * sizeof(int);
+        }
+        bytes += structure->Parents.capacity() * sizeof(int) + structure->Leftovers.capacity() * sizeof(TBlockEvent) +
+                 structure->Definitions.capacity() * sizeof(TListedDefinition) +
+                 structure->MacroNames.capacity() * sizeof(TDocumentStructure::TMacroName);
     }
     return bytes;
 }
@@ -180,82 +217,22 @@ bool TDocumentIndex::HasName(std::string_view name) const {
 
 std::shared_ptr<const TDocumentStructure> TDocumentIndex::Structure() const {
     const std::lock_guard<std::mutex> lock(cache_->Mutex);
-    if (!cache_->Structure) cache_->Structure = DeriveStructure();
+    if (cache_->Structure) return cache_->Structure;
+    if (cache_->Earlier) {
+        std::shared_ptr<const TDocumentStructure> structure = cache_->Earlier;
+        for (const TStructureSplice& splice : cache_->Splices) structure = SpliceStructure(*structure, splice);
+        cache_->Structure = std::move(structure);
+        cache_->Earlier.reset();
+        cache_->Splices.clear();
+    } else {
+        cache_->Structure = SpliceStructure(TDocumentStructure(), WholeText());
+    }
     return cache_->Structure;
-}
-
-std::shared_ptr<TDocumentStructure> TDocumentIndex::DeriveStructure() const {
-    auto structure = std::make_shared<TDocumentStructure>();
-    TBlockMatcher whole(false);
-    std::vector<TBlock> local;
-    TLineState previousLineState;
-    TLocalsState locals;
-    for (size_t c = 0; c < chunks_.size(); ++c) {
-        const TIndexChunk& chunk = *chunks_[c];
-        const int start = starts_[c];
-        for (const TBlock& block : chunk.Blocks()) {
-            TBlock moved = block;
-            moved.Start += start;
-            moved.End += start;
-            for (int& middle : moved.Middles) middle += start;
-            local.push_back(std::move(moved));
-        }
-        for (const TBlockEvent& event : chunk.BlockLeftovers()) {
-            TBlockEvent moved = event;
-            moved.Line += start;
-            for (int& middle : moved.Middles) middle += start;
-            whole.Add(std::move(moved));
-        }
-        // The state the piece's first line starts in against the one the line before started in.
-        if (!(chunk.Entry() == previousLineState)) structure->StateChanges.push_back({start, chunk.Entry()});
-        for (const TChunkStateChange& change : chunk.StateChanges()) {
-            structure->StateChanges.push_back({start + change.Line, change.State});
-        }
-        previousLineState = chunk.StateAt(chunk.LineCount() - 1);
-        for (const TChunkLocalsSwitch& change : chunk.LocalsSwitches()) {
-            locals.On = change.On;
-            if (change.On) {
-                locals.Prefix[0] = change.Prefix[0];
-                locals.Prefix[1] = change.Prefix[1];
-            }
-            structure->LocalsSwitches.push_back({start + change.Line, locals});
-        }
-        for (const TChunkInclude& include : chunk.Includes()) {
-            structure->Includes.push_back({start + include.Line, include.Column, include.Name});
-        }
-        for (const uint32_t name : chunk.TypeNames()) structure->TypeNames.push_back(NameKey(chunk.NameText(name)));
-    }
-    std::sort(structure->TypeNames.begin(), structure->TypeNames.end());
-    whole.Finish(lineCount_ - 1);
-    std::vector<TBlock>& spanning = whole.Blocks();
-    std::sort(spanning.begin(), spanning.end(), [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
-    std::vector<TBlock>& blocks = structure->Blocks;
-    blocks.reserve(local.size() + spanning.size());
-    std::merge(std::make_move_iterator(local.begin()), std::make_move_iterator(local.end()),
-               std::make_move_iterator(spanning.begin()), std::make_move_iterator(spanning.end()), std::back_inserter(blocks),
-               [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
-    // Blocks nest, so the blocks around the one at hand are those still open on a stack.
-    structure->Parents.assign(blocks.size(), -1);
-    std::vector<int> around;
-    for (size_t b = 0; b < blocks.size(); ++b) {
-        while (!around.empty() && blocks[static_cast<size_t>(around.back())].End < blocks[b].Start) around.pop_back();
-        if (!around.empty()) structure->Parents[b] = around.back();
-        around.push_back(static_cast<int>(b));
-    }
-    return structure;
-}
-
-int TDocumentIndex::InnermostBlock(const TDocumentStructure& structure, int line) const {
-    const std::vector<TBlock>& blocks = structure.Blocks;
-    const auto after = std::upper_bound(blocks.begin(), blocks.end(), line, [](int l, const TBlock& b) { return l < b.Start; });
-    int block = static_cast<int>(after - blocks.begin()) - 1;
-    while (block >= 0 && !blocks[static_cast<size_t>(block)].Contains(line)) block = structure.Parents[static_cast<size_t>(block)];
-    return block;
 }
 
 std::optional<int> TDocumentIndex::PartnerLine(int line) const {
     const std::shared_ptr<const TDocumentStructure> structure = Structure();
-    for (int b = InnermostBlock(*structure, line); b >= 0; b = structure->Parents[static_cast<size_t>(b)]) {
+    for (int b = korvel::InnermostBlock(*structure, line); b >= 0; b = structure->Parents[static_cast<size_t>(b)]) {
         const TBlock& block = structure->Blocks[static_cast<size_t>(b)];
         const std::optional<int> end = block.Closed ? std::optional<int>(block.End) : std::nullopt;
         if (block.Start == line) return block.Middles.empty() ? end : block.Middles.front();

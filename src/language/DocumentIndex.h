@@ -19,12 +19,14 @@
 #pragma once
 
 #include "BlockMatching.h"
+#include "DocumentStructure.h"
 #include "IndexChunk.h"
 #include "LineEdits.h"
 #include "LineReader.h"
 #include "LineSource.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,41 +48,6 @@ struct TIndexItem {
     std::string_view Name;
 };
 
-struct TIncludeDirective {
-    int Line = 0;
-    int Column = 0;
-    std::string Name;  // as written: "io.inc", "LIB\IO.INC"
-};
-
-// Whether local symbols (LOCALS) are on at a line, and their prefix.
-struct TLocalsState {
-    bool On = false;
-    char Prefix[2] = {'@', '@'};
-
-    // True for a name that is local while this holds: the prefix and at least one more character.
-    bool IsLocalName(std::string_view name) const {
-        return On && name.size() > 2 && name[0] == Prefix[0] && name[1] == Prefix[1];
-    }
-};
-
-// What the index derives from the whole text, once per version.
-struct TDocumentStructure {
-    std::vector<TBlock> Blocks;  // by first line; nested blocks come after the block around them
-    std::vector<int> Parents;    // per block: the block around it, -1 for none
-    std::vector<TIncludeDirective> Includes;
-    struct TLocalsSwitch {
-        int Line = 0;
-        TLocalsState State;
-    };
-    std::vector<TLocalsSwitch> LocalsSwitches;
-    struct TStateChange {
-        int Line = 0;
-        TLineState State;
-    };
-    std::vector<TStateChange> StateChanges;  // where a line starts in another state than the one before
-    std::vector<std::string> TypeNames;      // names defined as types, upper case, sorted
-};
-
 class TDocumentIndex {
 public:
     // Pieces: about this many lines, or fewer once they hold the bytes below.
@@ -93,8 +60,11 @@ public:
     static TDocumentIndex Build(const ILineSource& text, int threads = 1);
 
     // The text changed: `edit.Removed` lines from `edit.First` on gave way to `edit.Inserted`
-    // lines, and `text` is the text after the change.
-    void ReplaceLines(const TLineEdit& edit, const ILineSource& text);
+    // lines, and `text` is the text after the change. Most edits read the piece they touched;
+    // one that changes how every line below it reads ("COMMENT *" typed at the top) reads on to
+    // the end. With `mostLinesRead`, an edit that would read more lines is refused (false) and
+    // the index stays that of the text before it: the caller builds afresh on a worker instead.
+    bool ReplaceLines(const TLineEdit& edit, const ILineSource& text, int mostLinesRead = std::numeric_limits<int>::max());
 
     int LineCount() const { return lineCount_; }
     size_t ChunkCount() const { return chunks_.size(); }
@@ -121,21 +91,25 @@ public:
 
     // --- Whole text -----------------------------------------------------------------------
     std::shared_ptr<const TDocumentStructure> Structure() const;
-    // The innermost block holding `line` (an index into Structure()->Blocks), -1 for none.
-    int InnermostBlock(const TDocumentStructure& structure, int line) const;
     // The line of the block keyword that goes with the one on `line`: PROC's ENDP, ENDP's PROC,
     // IF's first ELSE (or its ENDIF), an ELSE's next ELSE or ENDIF.
     std::optional<int> PartnerLine(int line) const;
 
 private:
+    // The structure of this version once worked out; until then, the structure of an earlier
+    // version and the splices that lead from it to this one (or nothing: worked out afresh).
     struct TDerivedCache {
         std::mutex Mutex;
         std::shared_ptr<const TDocumentStructure> Structure;
+        std::shared_ptr<const TDocumentStructure> Earlier;
+        std::vector<TStructureSplice> Splices;
     };
+    // Splices waiting beyond this many cost more than working the structure out afresh.
+    static constexpr size_t MostWaitingSplices = 8;
 
     size_t ChunkOf(int line) const;
     void UpdateStarts();
-    std::shared_ptr<TDocumentStructure> DeriveStructure() const;
+    TStructureSplice WholeText() const;
     static TIndexItem MakeItem(const TIndexChunk& chunk, int firstLine, int line, const TChunkItem& item);
     // Calls the visitor; true when it asks to stop.
     template <typename TVisit>

@@ -25,8 +25,9 @@ std::vector<T> Tight(const std::vector<T>& scratch) {
     return std::vector<T>(scratch.begin(), scratch.end());
 }
 
-bool IsTypeKind(TSymbolKind kind) {
-    return kind == TSymbolKind::Structure || kind == TSymbolKind::Union || kind == TSymbolKind::Record || kind == TSymbolKind::Type;
+bool IsStructureDefinition(TSymbolKind kind) {
+    return kind == TSymbolKind::Structure || kind == TSymbolKind::Union || kind == TSymbolKind::Record ||
+           kind == TSymbolKind::Type || kind == TSymbolKind::MacroParameter || kind == TSymbolKind::MacroLocal;
 }
 
 } // namespace
@@ -82,9 +83,10 @@ private:
     void AddLine(TIndexChunk& chunk, int line, std::string_view text, TBlockMatcher& matcher) {
         for (const TLineItem& item : facts_.Items) {
             const std::string_view name = text.substr(static_cast<size_t>(item.Column), static_cast<size_t>(item.Length));
-            const uint32_t index = Intern(name);
-            items_.push_back({static_cast<uint32_t>(item.Column), index, item.Role, item.Kind});
-            if (item.Role == TItemRole::Definition && IsTypeKind(item.Kind)) chunk.typeNames_.push_back(index);
+            if (item.Role == TItemRole::Definition && IsStructureDefinition(item.Kind)) {
+                chunk.structureDefinitions_.push_back(static_cast<uint32_t>(items_.size()));
+            }
+            items_.push_back({static_cast<uint32_t>(item.Column), Intern(name), item.Role, item.Kind});
         }
         lineEnds_.push_back(static_cast<uint32_t>(items_.size()));
         if (facts_.Block.Edge != TBlockEdge::None) {
@@ -185,7 +187,7 @@ bool TIndexChunk::HasName(std::string_view name, uint32_t hash) const {
 size_t TIndexChunk::MemoryUsage() const {
     size_t bytes = sizeof(*this) + HeapBytes(lineEnds_) + HeapBytes(items_) + HeapBytes(names_) + HeapBytes(nameSlots_) +
                    HeapBytes(blocks_) + HeapBytes(leftovers_) + HeapBytes(localsSwitches_) + HeapBytes(includes_) +
-                   HeapBytes(stateChanges_) + HeapBytes(typeNames_);
+                   HeapBytes(stateChanges_) + HeapBytes(structureDefinitions_);
     if (nameText_.capacity() > 15) bytes += nameText_.capacity();
     for (const TBlock& block : blocks_) bytes += HeapBytes(block.Middles);
     for (const TChunkInclude& include : includes_) {

@@ -86,8 +86,9 @@ public:
     const std::vector<TChunkLocalsSwitch>& LocalsSwitches() const { return localsSwitches_; }
     const std::vector<TChunkInclude>& Includes() const { return includes_; }
     const std::vector<TChunkStateChange>& StateChanges() const { return stateChanges_; }
-    // The names the piece defines as types (structures, unions, records, TYPEDEFs).
-    const std::vector<uint32_t>& TypeNames() const { return typeNames_; }
+    // The items (indices into Items()) the document's structure lists: definitions of types
+    // (structures, unions, records, TYPEDEFs) and of macros' parameters and LOCAL names.
+    const std::vector<uint32_t>& StructureDefinitions() const { return structureDefinitions_; }
 
     // Bytes the piece holds on the heap, for the index's memory figure.
     size_t MemoryUsage() const;
@@ -107,7 +108,7 @@ private:
     std::vector<TChunkLocalsSwitch> localsSwitches_;
     std::vector<TChunkInclude> includes_;
     std::vector<TChunkStateChange> stateChanges_;
-    std::vector<uint32_t> typeNames_;
+    std::vector<uint32_t> structureDefinitions_;
 };
 
 } // namespace korvel

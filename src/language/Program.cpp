@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "AsciiCase.h"
 #include "IncludeFiles.h"
 #include "LanguageWords.h"
 #include "Resolver.h"
@@ -21,7 +22,7 @@ std::string FileKey(const std::string& path) {
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && NameKey(text.substr(0, prefix.size())) == NameKey(prefix);
+    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A definition's line as a hint: blanks squeezed, at most a short line's worth.
@@ -210,13 +211,10 @@ std::vector<TScopeName> TProgram::NamesInScope(int file, int line, std::string_v
     const TDocumentStructure& structure = resolver.Structure(file);
     const TDocumentIndex& index = resolver.Index(file);
     for (auto b = context.Blocks.rbegin(); b != context.Blocks.rend(); ++b) {
-        const TBlock& block = structure.Blocks[static_cast<size_t>(*b)];
-        if (!IsMacroBody(block.Kind)) continue;
-        index.ForEachItem(block.Start, block.End, [&](const TIndexItem& item) {
-            if (item.Role != TItemRole::Definition || !StartsWithIgnoringCase(item.Name, prefix)) return;
-            if (item.Kind != TSymbolKind::MacroParameter && item.Kind != TSymbolKind::MacroLocal) return;
-            for (const TSymbol& symbol : resolver.MacroNames(file, *b, item.Name)) add(symbol);
-        });
+        for (const TDocumentStructure::TMacroName& name : structure.MacroNames) {
+            const TListedDefinition& d = name.Definition;
+            if (name.Block == *b && StartsWithIgnoringCase(d.Name, prefix)) add({{file, d.Line, d.Column, d.Length}, d.Kind, d.Name});
+        }
     }
     if (context.Locals.On) {
         const TLineRange scope = resolver.LocalScope(file, line, context);

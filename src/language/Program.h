@@ -145,8 +145,8 @@ public:
     // macro body or a procedure's arguments left out).
     std::vector<TOutlineEntry> Outline(int file) const;
     // The names that can be written on `line` of `file` and start with `prefix` (letter case
-    // ignored): those of the enclosing macros, the local symbols of the scope and every name of
-    // the program, each once.
+    // ignored), each once: those of the enclosing macros (innermost first, by name), the local
+    // symbols of the scope, then the program's names in the order of their definitions.
     std::vector<TScopeName> NamesInScope(int file, int line, std::string_view prefix) const;
     // Uses in `file` that stand for no definition.
     std::vector<TUnresolvedUse> UnresolvedUses(int file) const;

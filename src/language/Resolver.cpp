@@ -34,7 +34,7 @@ bool IsLocalKind(TSymbolKind kind) {
 TLineContext LineContextAt(const TDocumentIndex& index, const TDocumentStructure& structure, const TFileStart& start,
                            int line) {
     TLineContext context;
-    for (int b = index.InnermostBlock(structure, line); b >= 0; b = structure.Parents[static_cast<size_t>(b)]) {
+    for (int b = InnermostBlock(structure, line); b >= 0; b = structure.Parents[static_cast<size_t>(b)]) {
         context.Blocks.push_back(b);
     }
     std::reverse(context.Blocks.begin(), context.Blocks.end());
@@ -241,17 +241,17 @@ int TResolver::MacroBodyOf(int file, int line) const {
     return -1;
 }
 
-std::vector<TSymbol> TResolver::MacroNames(int file, int block, std::string_view name) {
+std::vector<TSymbol> TResolver::MacroNames(int file, int block, std::string_view name) const {
     std::vector<TSymbol> names;
-    const TBlock& body = Structure(file).Blocks[static_cast<size_t>(block)];
-    Index(file).ForEachItemNamed(name, body.Start, body.End, [&](const TIndexItem& item) {
-        if (item.Role != TItemRole::Definition) return;
-        if (item.Kind == TSymbolKind::MacroParameter && item.Line == body.Start) {
-            names.push_back(MakeSymbol(file, item, TSymbolKind::MacroParameter));
-        } else if (item.Kind == TSymbolKind::MacroLocal && MacroBodyOf(file, item.Line) == block) {
-            names.push_back(MakeSymbol(file, item, TSymbolKind::MacroLocal));
-        }
+    const std::vector<TDocumentStructure::TMacroName>& listed = Structure(file).MacroNames;
+    const std::string key = NameKey(name);
+    auto at = std::lower_bound(listed.begin(), listed.end(), std::pair(block, std::string_view(key)), [](const auto& entry, const auto& wanted) {
+        return entry.Block != wanted.first ? entry.Block < wanted.first : std::string_view(entry.Definition.Key) < wanted.second;
     });
+    for (; at != listed.end() && at->Block == block && at->Definition.Key == key; ++at) {
+        const TListedDefinition& d = at->Definition;
+        names.push_back({{file, d.Line, d.Column, d.Length}, d.Kind, d.Name});
+    }
     return names;
 }
 

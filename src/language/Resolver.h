@@ -77,7 +77,7 @@ public:
     // MacroParameter or MacroLocal at `line` belongs to; -1 for none.
     int MacroBodyOf(int file, int line) const;
     // The parameters and LOCAL names of a macro body named `name`.
-    std::vector<TSymbol> MacroNames(int file, int block, std::string_view name);
+    std::vector<TSymbol> MacroNames(int file, int block, std::string_view name) const;
 
     // Every definition of `name` that belongs to the whole program, real ones before EXTRNs.
     const std::vector<TSymbol>& ProgramWideDefinitions(std::string_view name);

@@ -59,6 +59,10 @@ std::string Dump(const TDocumentIndex& index) {
     for (const auto& change : structure->LocalsSwitches) out += "locals " + std::to_string(change.Line) + "\n";
     for (const auto& change : structure->StateChanges) out += "state " + std::to_string(change.Line) + "\n";
     for (const std::string& type : structure->TypeNames) out += "type " + type + "\n";
+    for (const auto& name : structure->MacroNames) {
+        out += "macro name " + name.Definition.Name + " of block " + std::to_string(name.Block) + " at " +
+               std::to_string(name.Definition.Line) + ":" + std::to_string(name.Definition.Column) + "\n";
+    }
     return out;
 }
 
@@ -114,8 +118,8 @@ TEST(DocumentIndexTest, EditsKeepTheIndexAsAFreshReadingGivesIt) {
         for (int step = 0; step < Steps; ++step) {
             const TDocumentIndex before = index;  // a copy shares pieces and must not see the edit
             const std::string beforeDump = Dump(before);
-            const TLineEdit edit = RandomEdit(random, text);
-            index.ReplaceLines(edit, text);
+            // Up to a few edits before the next query: their splices of the structure wait.
+            for (uint32_t edits = 1 + random() % 3; edits > 0; --edits) index.ReplaceLines(RandomEdit(random, text), text);
             const std::string incremental = Dump(index);
             const std::string fresh = Dump(TDocumentIndex::Build(text));
             ASSERT_TRUE(incremental == fresh) << "seed " << seed << ", step " << step << "\n" << FirstDifference(incremental, fresh);
@@ -138,6 +142,25 @@ TEST(DocumentIndexTest, EditsThatDoNotFitReadTheTextAgain) {
     index.ReplaceLines({0, 3, 0}, text);
     EXPECT_EQ(index.LineCount(), 0);
     EXPECT_EQ(index.Structure()->Blocks.size(), 0u);
+}
+
+// An edit that would read too many lines is left to a worker: the index stays as it was.
+TEST(DocumentIndexTest, EditsThatWouldReadTooMuchAreRefused) {
+    TVectorLines text;
+    for (int i = 0; i < 3000; ++i) text.Lines.push_back("\tmov ax, v" + std::to_string(i));
+    TDocumentIndex index = TDocumentIndex::Build(text);
+    const std::string before = Dump(index);
+    text.Lines[10] = "comment *";  // every line below becomes a comment
+    EXPECT_FALSE(index.ReplaceLines({10, 1, 1}, text, 1000));
+    text.Lines[10] = "\tmov ax, v10";
+    EXPECT_TRUE(Dump(index) == before);
+    text.Lines.insert(text.Lines.begin() + 20, 2000, "\tnop");  // a large paste
+    EXPECT_FALSE(index.ReplaceLines({20, 0, 2000}, text, 1000));
+    EXPECT_TRUE(Dump(index) == before);
+    text.Lines.erase(text.Lines.begin() + 20, text.Lines.begin() + 2020);
+    text.Lines[10] = "\tmov bx, v10";  // a key typed
+    EXPECT_TRUE(index.ReplaceLines({10, 1, 1}, text, 1000));
+    EXPECT_TRUE(Dump(index) == Dump(TDocumentIndex::Build(text)));
 }
 
 TEST(DocumentIndexTest, ThreadsReadAsOneDoes) {

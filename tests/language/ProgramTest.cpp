@@ -224,7 +224,7 @@ TEST(ProgramTest, NamesInScopeWithHints) {
         for (const TScopeName& name : file.Program().NamesInScope(0, at.Line, prefix)) out += name.Name + " ";
         return out;
     };
-    EXPECT_EQ(names("loop", 0, ""), "text n again CR count point px py flags carry rest cursor msg origin buf far_print print main helper ");
+    EXPECT_EQ(names("loop", 0, ""), "again n text CR count point px py flags carry rest cursor msg origin buf far_print print main helper ");
     EXPECT_EQ(names("jnz", 0, "@@"), "@@loop ");
     EXPECT_EQ(names("jnz", 0, "HE"), "helper ");
     EXPECT_EQ(names("jnz", 0, "x"), "");
