@@ -67,10 +67,21 @@ public:
                   [](const TBlock& a, const TBlock& b) { return a.Start < b.Start; });
         chunk->blocks_.shrink_to_fit();
         chunk->leftovers_ = std::move(matcher.Leftovers());
+        ReleaseIfLarge();
         return chunk;
     }
 
 private:
+    // Pieces of lines of megabytes leave no buffers of their size behind.
+    void ReleaseIfLarge() {
+        constexpr size_t MostKept = 1 << 16;
+        if (items_.capacity() > MostKept) std::vector<TChunkItem>().swap(items_);
+        if (names_.capacity() > MostKept) std::vector<TChunkName>().swap(names_);
+        if (slots_.capacity() > 2 * MostKept) std::vector<uint32_t>().swap(slots_);
+        if (nameText_.capacity() > 16 * MostKept) std::string().swap(nameText_);
+        if (facts_.Items.capacity() > MostKept) std::vector<TLineItem>().swap(facts_.Items);
+    }
+
     void Reset() {
         lineEnds_.clear();
         items_.clear();

@@ -7,6 +7,8 @@
 
 #include "LineTokens.h"
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -38,6 +40,7 @@ public:
             at = IsPunctuation(2, ':') ? 3 : 2;  // "name::" is a label made public
         }
         if (at < count_) ReadStatement(at);
+        ReadSubstitutions();
     }
 
 private:
@@ -87,6 +90,27 @@ private:
     size_t ElementEnd(size_t i, size_t end) const {
         while (i < end && !IsPunctuation(i, ',')) ++i;
         return i;
+    }
+
+    // "&name" in strings, where a macro body's expansion puts its parameters ('&msg&$').
+    void ReadSubstitutions() {
+        const size_t before = facts_.Items.size();
+        for (size_t i = 0; i < count_; ++i) {
+            if (tokens_[i].Type != TTokenType::String) continue;
+            const size_t end = static_cast<size_t>(tokens_[i].Start + tokens_[i].Length);
+            for (size_t pos = static_cast<size_t>(tokens_[i].Start) + 1; pos + 1 < end; ++pos) {
+                if (text_[pos] != '&' || !IsNameStart(text_[pos + 1])) continue;
+                size_t name = pos + 1;
+                while (name < end && IsNamePart(text_[name])) ++name;
+                if (!IsNameSpelling(text_.substr(pos + 1, name - pos - 1))) continue;  // "&$": text
+                facts_.Items.push_back({static_cast<int>(pos + 1), static_cast<int>(name - pos - 1), TItemRole::Substitution,
+                                        TSymbolKind::MacroParameter});
+                pos = name - 1;
+            }
+        }
+        if (facts_.Items.size() != before) {
+            std::sort(facts_.Items.begin(), facts_.Items.end(), [](const TLineItem& a, const TLineItem& b) { return a.Column < b.Column; });
+        }
     }
 
     // Operands: every name that is not reserved is a use; one right after a dot is a field.
@@ -476,6 +500,9 @@ void ReadLine(std::string_view text, TLineState entry, TLineFacts& facts) {
     Tokenize(text, tokens);
     facts.CommentStart = tokens.CommentStart;
     TStatementReader(text, tokens, facts).Read();
+    // A line of megabytes leaves no buffer of its size behind.
+    constexpr size_t MostKeptTokens = 1 << 16;
+    if (tokens.Tokens.capacity() > MostKeptTokens) std::vector<TToken>().swap(tokens.Tokens);
 }
 
 TLexicalPlace LexicalPlaceAt(std::string_view text, TLineState entry, int column) {

@@ -247,7 +247,7 @@ std::vector<TUnresolvedUse> TProgram::UnresolvedUses(int file) const {
     const TDocumentStructure& structure = resolver.Structure(file);
     TContextSweep sweep = resolver.Sweep(file);
     index.ForEachItem(0, index.LineCount() - 1, [&](const TIndexItem& item) {
-        if (item.Role == TItemRole::Definition) return;
+        if (item.Role == TItemRole::Definition || item.Role == TItemRole::Substitution) return;  // text where no parameter is
         const TLineContext& context = sweep.At(item.Line);
         if (item.Role == TItemRole::InstanceOrCall && resolver.DefinitionKind(file, item, context)) return;
         if (!resolver.SymbolsOf(file, item, context).empty()) return;

@@ -169,6 +169,15 @@ std::vector<TSymbol> TResolver::SymbolsOf(int file, const TIndexItem& item, cons
             return {MakeSymbol(file, item, *kind)};
         }
     }
+    if (item.Role == TItemRole::Substitution) {
+        const TDocumentStructure& structure = Structure(file);
+        for (auto b = context.Blocks.rbegin(); b != context.Blocks.rend(); ++b) {
+            if (!IsMacroBody(structure.Blocks[static_cast<size_t>(*b)].Kind)) continue;
+            std::vector<TSymbol> names = MacroNames(file, *b, item.Name);
+            if (!names.empty()) return names;
+        }
+        return {};
+    }
     const TItemRole role = item.Role == TItemRole::MemberUse ? TItemRole::MemberUse : TItemRole::Use;
     return Resolve(file, item.Line, item.Name, role, context);
 }

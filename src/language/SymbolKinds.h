@@ -36,6 +36,9 @@ enum class TItemRole : uint8_t {
     // The first word of "A B ...": a variable A of structure type B, or the macro A called with
     // the argument B. Which one depends on B, defined anywhere, so it is decided when asked.
     InstanceOrCall,
+    // "&name" inside a string: in a macro body, the parameter the expansion puts there; outside
+    // one, plain text.
+    Substitution,
 };
 
 enum class TBlockKind : uint8_t {

@@ -163,6 +163,22 @@ TEST(DocumentIndexTest, EditsThatWouldReadTooMuchAreRefused) {
     EXPECT_TRUE(Dump(index) == Dump(TDocumentIndex::Build(text)));
 }
 
+TEST(DocumentIndexTest, ALineOfMegabytesIsReadLikeAnyOther) {
+    TVectorLines text;
+    std::string table = "table dw n0";
+    for (int i = 1; i < 200000; ++i) table += ", n" + std::to_string(i);
+    text.Lines = {"start:", table, "n199999 dw 0"};
+    TDocumentIndex index = TDocumentIndex::Build(text);
+    EXPECT_EQ(index.ItemsOn(1).size(), 200001u);
+    const std::optional<TIndexItem> last = index.ItemAt(1, static_cast<int>(table.size()));
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->Name, "n199999");
+    text.Lines[1] += "x";  // a key at the end of the long line
+    index.ReplaceLines({1, 1, 1}, text);
+    EXPECT_EQ(index.ItemAt(1, static_cast<int>(table.size()))->Name, "n199999x");
+    EXPECT_EQ(index.ItemsOn(2).size(), 1u);
+}
+
 TEST(DocumentIndexTest, ThreadsReadAsOneDoes) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         std::mt19937 random(seed);

@@ -58,6 +58,7 @@ std::string Describe(std::string_view text, const TLineFacts& facts) {
         case TItemRole::Use: out += "use:" + name; break;
         case TItemRole::MemberUse: out += "member:" + name; break;
         case TItemRole::InstanceOrCall: out += "either:" + name; break;
+        case TItemRole::Substitution: out += "text:" + name; break;
         }
     }
     static const char* const Edges[] = {"", "open", "middle", "close"};
@@ -186,6 +187,9 @@ TEST(LineReaderTest, UsesInOperandsSkipReservedWords) {
         // Pieces glued with '&' in a macro body use the parameters; they define nothing.
         {"&lbl&_end:", "use:lbl use:_end"},
         {"\tmov ax, x&suffix", "use:x use:suffix"},
+        // Parameters put into strings by a macro's expansion.
+        {"\tdb '&msg&$', \"at &row:&col\", 0", "text:msg text:row text:col"},
+        {"\tdb 'a & b', '&'", ""},
     };
     for (const LineCase& c : cases) EXPECT_EQ(Read(c.line), c.expected) << c.line;
 }

@@ -235,7 +235,7 @@ TEST(ProgramTest, NamesInScopeWithHints) {
 }
 
 TEST(ProgramTest, UsesWithoutDefinitions) {
-    const TOneFile file("\tlocals\np proc\n jmp @@gone\n call missing\n mov ax, [bx].nofield\n mov ax, @data\np endp\nm macro a\n mov ax, a\n mov ax, later\n endm\n");
+    const TOneFile file("\tlocals\n\tdb '&text outside macros'\np proc\n jmp @@gone\n call missing\n mov ax, [bx].nofield\n mov ax, @data\np endp\nm macro a\n mov ax, a\n mov ax, later\n endm\n");
     std::string out;
     for (const TUnresolvedUse& use : file.Program().UnresolvedUses(0)) {
         out += use.Name + (use.InMacroBody ? "(macro) " : " ");

@@ -41,6 +41,7 @@ print_num	proc	near
 print_num	endp
 print_char	macro	char, times
 	mov	dl, char
+	db	'&char&', 0
 	endm
 	.data
 )";
@@ -122,7 +123,8 @@ TEST_F(RenameTest, ScopedNamesRenameOnlyInTheirScope) {
     // A macro parameter: the macro's body only.
     const TRenamePlan parameter = Plan(1, "char", 1, "letter");
     ASSERT_EQ(parameter.Refusal, TRenameRefusal::None);
-    EXPECT_NE(Applied(parameter)[1].find("print_char\tmacro\tletter, times\n\tmov\tdl, letter\n"), std::string::npos);
+    EXPECT_NE(Applied(parameter)[1].find("print_char\tmacro\tletter, times\n\tmov\tdl, letter\n\tdb\t'&letter&', 0\n"),
+              std::string::npos);
     // A field: the structure's definition and the uses after a dot.
     const TRenamePlan field = Plan(0, "px", 0, "left");
     ASSERT_EQ(field.Refusal, TRenameRefusal::None);
