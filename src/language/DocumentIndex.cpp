@@ -207,14 +207,6 @@ std::optional<TIndexItem> TDocumentIndex::ItemAt(int line, int column) const {
     return touching;
 }
 
-bool TDocumentIndex::HasName(std::string_view name) const {
-    const uint32_t hash = NameHash(name);
-    for (const TChunkPointer& chunk : chunks_) {
-        if (chunk->HasName(name, hash)) return true;
-    }
-    return false;
-}
-
 std::shared_ptr<const TDocumentStructure> TDocumentIndex::Structure() const {
     const std::lock_guard<std::mutex> lock(cache_->Mutex);
     if (cache_->Structure) return cache_->Structure;

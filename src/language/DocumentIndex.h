@@ -87,7 +87,6 @@ public:
     // The same for every item in lines [fromLine, toLine].
     template <typename TVisit>
     void ForEachItem(int fromLine, int toLine, TVisit&& visit) const;
-    bool HasName(std::string_view name) const;
 
     // --- Whole text -----------------------------------------------------------------------
     std::shared_ptr<const TDocumentStructure> Structure() const;

@@ -184,17 +184,6 @@ void TIndexChunk::FindName(std::string_view name, uint32_t hash, std::vector<uin
     }
 }
 
-bool TIndexChunk::HasName(std::string_view name, uint32_t hash) const {
-    if (nameSlots_.empty()) return false;
-    const size_t mask = nameSlots_.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const uint32_t entry = nameSlots_[slot];
-        if (entry == 0) return false;
-        const TChunkName& known = names_[entry - 1];
-        if (known.Hash == hash && EqualsIgnoringCase(NameText(entry - 1), name)) return true;
-    }
-}
-
 size_t TIndexChunk::MemoryUsage() const {
     size_t bytes = sizeof(*this) + HeapBytes(lineEnds_) + HeapBytes(items_) + HeapBytes(names_) + HeapBytes(nameSlots_) +
                    HeapBytes(blocks_) + HeapBytes(leftovers_) + HeapBytes(localsSwitches_) + HeapBytes(includes_) +

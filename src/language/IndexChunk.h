@@ -77,8 +77,6 @@ public:
     int NameLength(uint32_t name) const { return static_cast<int>(names_[name].Length); }
     // The names of the piece that are `name` with letter case ignored (most often one, or none).
     void FindName(std::string_view name, uint32_t hash, std::vector<uint32_t>& found) const;
-    bool HasName(std::string_view name, uint32_t hash) const;
-    size_t NameCount() const { return names_.size(); }
 
     // Blocks matched within the piece (lines of the piece), by their first line.
     const std::vector<TBlock>& Blocks() const { return blocks_; }

@@ -28,7 +28,6 @@ public:
 
     int LineCount() const override { return static_cast<int>(starts_.size()); }
     std::string_view Line(int line) const override;
-    const std::string& Bytes() const { return bytes_; }
 
 private:
     std::string bytes_;

@@ -57,6 +57,7 @@ bool IsOutlineKind(TSymbolKind kind) {
 
 TProgram TProgram::Assemble(std::shared_ptr<const TProgramFile> root, IIncludeSource& includes) {
     TProgram program;
+    if (!root) return program;
     const std::string rootPath = root->Path;
     std::map<std::string, int> known;  // file key -> index
     if (!rootPath.empty()) known[FileKey(rootPath)] = 0;

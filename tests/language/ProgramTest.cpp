@@ -191,6 +191,24 @@ TEST(ProgramTest, BrokenTextLosesNoDefinitionAbove) {
     EXPECT_EQ(file.Program().UnresolvedUses(0).size(), 1u);  // the half-typed print_n
 }
 
+TEST(ProgramTest, QueriesOutsideTheTextAnswerNothing) {
+    const TOneFile file("a proc\n call a\na endp\n");
+    const TProgram& program = file.Program();
+    for (const auto& [f, line, column] : {std::tuple{1, 0, 0}, std::tuple{-1, 0, 0}, std::tuple{0, 99, 0}, std::tuple{0, -5, 0},
+                                          std::tuple{0, 1, 999}, std::tuple{0, 1, -3}}) {
+        EXPECT_TRUE(program.DefinitionsAt(f, line, column).empty());
+        EXPECT_EQ(program.PlanRename(f, line, column, "b").Refusal, TRenameRefusal::NotAName);
+        EXPECT_EQ(program.NamesInScope(f, line, "zz").size(), 0u);
+    }
+    EXPECT_EQ(program.DefinitionsOf("a", 0, 1000).size(), 1u);
+    EXPECT_TRUE(program.Outline(3).empty());
+    EXPECT_TRUE(program.ReferencesOf(TSymbol{{7, 0, 0, 1}, TSymbolKind::Label, "a"}).empty());
+    TIncludeFiles includes;
+    const TProgram none = TProgram::Assemble(nullptr, includes);
+    EXPECT_TRUE(none.Files().empty());
+    EXPECT_TRUE(none.DefinitionsAt(0, 0, 0).empty());
+}
+
 TEST(ProgramTest, OutlineListsDefinitionsInOrder) {
     const TOneFile file(MasmProgram);
     using K = TSymbolKind;
