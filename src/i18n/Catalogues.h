@@ -21,6 +21,10 @@ inline constexpr const char* EncodingMenuConvert = "Convert";
 inline constexpr const char* EncodingMenuNew = "NewDocument";
 std::string EncodingItemName(const char* menu, TTextEncoding encoding);
 TCatalogue RunFormCatalogue();
+// What the DOS machine says (DOS_ keys); the main window's catalogue has them, and korvel-run's,
+// with its own texts (RUN_ keys).
+void AddDosMachineTexts(std::vector<TStringTableEntry>& strings);
+TCatalogue KorvelRunCatalogue();
 TCatalogue SplashFormCatalogue();
 
 } // namespace korvel

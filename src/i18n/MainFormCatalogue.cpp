@@ -192,6 +192,7 @@ TCatalogue MainFormCatalogue() {
     AddRecoveryStrings(strings);
 
     AddDesktopTexts(entries, strings);
+    AddDosMachineTexts(strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

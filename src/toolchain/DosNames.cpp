@@ -4,6 +4,7 @@
 #include "NameLookup.h"
 #include "PathParts.h"
 
+#include <utility>
 #include <vector>
 
 namespace korvel {
@@ -23,6 +24,25 @@ std::string_view BaseOf(std::string_view fileName) {
 std::string_view ExtensionOf(std::string_view fileName) {
     const size_t dot = fileName.rfind('.');
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : fileName.substr(dot + 1);
+}
+
+bool IsDosNameCharacter(char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+}
+
+// The base and the extension of a short name, or nullopt when it is none.
+std::optional<std::pair<std::string_view, std::string_view>> ShortNameParts(std::string_view name) {
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (base.empty() || extension.find('.') != std::string_view::npos) return std::nullopt;
+    for (const std::string_view part : {base, extension}) {
+        for (const char c : part) {
+            if (!IsDosNameCharacter(c)) return std::nullopt;
+        }
+    }
+    return std::pair{base, extension};
 }
 
 bool HasLowerCase(std::string_view text) {
@@ -54,6 +74,23 @@ std::string ShortDosBaseName(std::string_view fileName) {
         if (IsShortNameCharacter(c)) name += AsciiUpper(c);
     }
     return name.empty() ? "PROGRAM" : name;
+}
+
+std::optional<std::string> DosFileName(std::string_view name) {
+    const auto parts = ShortNameParts(name);
+    if (!parts) return std::nullopt;
+    std::string result;
+    for (const char c : parts->first.substr(0, 8)) result += AsciiUpper(c);
+    if (!parts->second.empty()) {
+        result += '.';
+        for (const char c : parts->second.substr(0, 3)) result += AsciiUpper(c);
+    }
+    return result;
+}
+
+bool IsVisibleDosName(std::string_view name) {
+    const auto parts = ShortNameParts(name);
+    return parts && parts->first.size() <= 8 && parts->second.size() <= 3 && name.back() != '.';
 }
 
 std::string ProductPath(const std::string& documentPath, std::string_view extension) {

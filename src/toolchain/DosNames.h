@@ -16,6 +16,18 @@ namespace korvel {
 // eight; "PROGRAM" when none are left.
 std::string ShortDosBaseName(std::string_view fileName);
 
+// A file name as DOS takes it from a program: upper case, the base cut to eight characters and the
+// extension to three ("readme.text" gives "README.TEX"). Nullopt for a name DOS has no file for:
+// empty, more than one dot, or a character DOS does not allow in names (blanks, wildcards,
+// "\"/:<>|+=;,[] and the like, control characters); characters beyond ASCII are refused too, so
+// that every name a program makes is one it can see again (IsVisibleDosName).
+std::optional<std::string> DosFileName(std::string_view name);
+
+// Whether a DOS program sees a host file under its own name: a short name as it stands (at most
+// eight characters, a dot and at most three), of ASCII characters DOS allows. Others ("lab 1.asm",
+// "отчёт.txt", "notes.text") stay out of the program's sight: it can neither find nor open them.
+bool IsVisibleDosName(std::string_view name);
+
 // The file the build writes beside a document: "/w/lab.1.asm" with "exe" gives "/w/lab.1.exe".
 // The extension is upper case when the document's is ("PROG.ASM" gives "PROG.EXE"), and a file
 // that is already there under the same name in another letter case is the one used.

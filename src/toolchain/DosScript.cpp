@@ -14,18 +14,19 @@ constexpr size_t CommandTailRoom = 126;
 
 std::string DriveC(std::string_view name) { return "C:\\" + std::string(name); }
 
-// Lines that leave the last exit code in `file`: "0", then one more line for every level reached,
-// so that the last line holds the code. A redirection in an IF line opens its file even when the
-// condition fails, so appending (never truncating) keeps what was written.
-void AppendExitCodeRecord(std::string& script, std::string_view file) {
-    script += "ECHO 0 >" + std::string(file) + std::string(LineEnd);
+} // namespace
+
+std::string ExitCodeRecord(std::string_view file) {
+    // "0", then one more line for every level reached, so that the last line holds the code. A
+    // redirection in an IF line opens its file even when the condition fails, so appending (never
+    // truncating) keeps what was written.
+    std::string lines = "ECHO 0 >" + std::string(file) + std::string(LineEnd);
     for (int level = 1; level <= 255; ++level) {
         const std::string number = std::to_string(level);
-        script += "IF ERRORLEVEL " + number + " ECHO " + number + " >>" + std::string(file) + std::string(LineEnd);
+        lines += "IF ERRORLEVEL " + number + " ECHO " + number + " >>" + std::string(file) + std::string(LineEnd);
     }
+    return lines;
 }
-
-} // namespace
 
 TEmulatorSession SessionInFolder(const std::string& folder, bool headless) {
     TEmulatorSession session;
@@ -69,11 +70,11 @@ std::string BuildScript(const TBuildPlan& plan) {
     // The tools may need files of their own beside them (run-time overlays).
     script += "SET PATH=" + DriveC(dos::ToolsFolder) + std::string(LineEnd);
     script += AssemblerCommand(plan) + " >" + std::string(dos::AssemblerOutput) + std::string(LineEnd);
-    AppendExitCodeRecord(script, dos::AssemblerExitCode);
+    script += ExitCodeRecord(dos::AssemblerExitCode);
     script += "IF ERRORLEVEL 1 GOTO END" + std::string(LineEnd);
     script += "IF NOT EXIST " + plan.ObjectName + " GOTO END" + std::string(LineEnd);
     script += LinkerCommand(plan) + " >" + std::string(dos::LinkerOutput) + std::string(LineEnd);
-    AppendExitCodeRecord(script, dos::LinkerExitCode);
+    script += ExitCodeRecord(dos::LinkerExitCode);
     script += ":END" + std::string(LineEnd);
     return script;
 }

@@ -51,6 +51,9 @@ std::string LinkerCommand(const TBuildPlan& plan);
 // the linker's exit code. Each tool's output goes to a file of its own. CR LF line ends.
 std::string BuildScript(const TBuildPlan& plan);
 
+// Batch lines that record the exit code of the command before them in `file` (CR LF line ends).
+std::string ExitCodeRecord(std::string_view file);
+
 // The exit code recorded by the script, nullopt when the tool never got to the end.
 std::optional<int> RecordedExitCode(std::string_view recorded);
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace korvel {
 namespace {
@@ -26,6 +27,36 @@ TEST(DosNamesTest, ShortBaseNames) {
         {"", "PROGRAM"},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(ShortDosBaseName(name), expected) << name;
+}
+
+TEST(DosNamesTest, NamesAProgramGivesAndNamesItSees) {
+    struct TCase {
+        const char* Name;
+        std::optional<std::string> AsDos; // what DOS makes of it
+        bool Visible;                     // a host file of this name is seen by a program
+    };
+    const TCase cases[] = {
+        {"data.txt", "DATA.TXT", true},
+        {"README", "README", true},
+        {"A1_$~!.B-C", "A1_$~!.B-C", true},
+        {"readme.text", "README.TEX", false},   // cut to 8.3, as DOS cuts it
+        {"verylongname.c", "VERYLONG.C", false},
+        {"name.", "NAME", false},
+        {"lab 1.asm", std::nullopt, false},      // a blank
+        {"lab.1.v2.asm", std::nullopt, false},   // more than one dot
+        {"отчёт.txt", std::nullopt, false},      // beyond ASCII
+        {"a*.txt", std::nullopt, false},
+        {"a?b", std::nullopt, false},
+        {"x+y", std::nullopt, false},
+        {"semi;colon", std::nullopt, false},
+        {".hidden", std::nullopt, false},
+        {"..", std::nullopt, false},
+        {"", std::nullopt, false},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(DosFileName(c.Name), c.AsDos) << c.Name;
+        EXPECT_EQ(IsVisibleDosName(c.Name), c.Visible) << c.Name;
+    }
 }
 
 TEST(DosNamesTest, ProductsTakeTheDocumentsNameAndTheCaseOfItsExtension) {

@@ -1,0 +1,105 @@
+; Reads standard input the way its first parameter names and writes back what it got:
+;   a  a line by INT 21h function 0Ah (room for 20), then "[line]"
+;   1  characters by function 01h up to a ".", then "<characters>"
+;   8  characters by function 08h up to a ".", then "<characters>"
+;   r  function 3Fh on handle 0, 40 bytes at most, then "{bytes}" and the count
+;   k  two keys by INT 16h function 00h, then their scan codes and characters in hexadecimal
+%include "dos.inc"
+        bits 16
+        org 100h
+        cld
+        mov     al, [82h]
+        cmp     al, 'a'
+        je      line
+        cmp     al, '1'
+        je      characters
+        cmp     al, '8'
+        je      characters
+        cmp     al, 'r'
+        je      read
+        cmp     al, 'k'
+        je      keys
+        mov     ax, 4C01h
+        int     21h
+
+line:   mov     ah, 0Ah
+        mov     dx, buffer
+        int     21h
+        PRINT   "["
+        mov     dx, buffer + 2
+        xor     cx, cx
+        mov     cl, [buffer + 1]
+        call    print_n
+        PRINTLN "]"
+        jmp     finish
+
+characters:
+        mov     ah, [82h]
+        sub     ah, '0'                 ; 1 or 8
+        mov     di, got
+.next:  push    ax
+        int     21h
+        stosb
+        cmp     al, '.'
+        pop     ax
+        jne     .next
+        mov     byte [di], 0
+        PRINT   CR, LF, "<"
+        mov     si, got
+        call    print_z
+        PRINTLN ">"
+        jmp     finish
+
+read:   mov     ah, 3Fh
+        xor     bx, bx
+        mov     cx, 40
+        mov     dx, got
+        int     21h
+        jc      finish
+        push    ax
+        PRINT   "{"
+        pop     cx
+        push    cx
+        mov     dx, got
+        call    print_n
+        PRINT   "}"
+        pop     ax
+        call    print_dec
+        call    print_crlf
+        jmp     finish
+
+keys:   mov     cx, 2
+.next:  push    cx
+        xor     ah, ah
+        int     16h
+        call    print_hex_word
+        PRINT   " "
+        pop     cx
+        loop    .next
+        call    print_crlf
+
+finish: mov     ax, 4C00h
+        int     21h
+
+; Writes AX as four hexadecimal digits.
+print_hex_word:
+        mov     cx, 4
+.digit: rol     ax, 4
+        push    ax
+        and     al, 0Fh
+        add     al, '0'
+        cmp     al, '9'
+        jbe     .put
+        add     al, 7
+.put:   mov     dl, al
+        mov     ah, 02h
+        int     21h
+        pop     ax
+        loop    .digit
+        ret
+
+%include "dosio.inc"
+
+buffer: db 20, 0
+        times 22 db 0
+got:    times 100 db 0
