@@ -107,7 +107,7 @@ TServiceResult Rename(TMachineState& m, TRegisters& r) {
 }
 
 TServiceResult DeviceInformation(TMachineState& m, TRegisters& r) {
-    if (r.Al() != 0x00) return m.EndUnsupported(0x21, 0x44);
+    if (r.Al() != 0x00) return m.EndUnsupported(0x21, r.Ax());
     const std::shared_ptr<TOpenFile> file = m.Handles.Get(r.Bx());
     if (!file) return Answer(r, TDosError::InvalidHandle);
     uint16_t information = 0x0002; // a file on drive C:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <thread>
 
 namespace korvel {
 
@@ -95,8 +96,8 @@ TRunState TDosMachine::RunChunks(uint64_t instructions) {
             return TRunState::Ended;
         }
         if (m.Limits.TimeLimit.count() != 0 && m.RunTime >= m.Limits.TimeLimit) {
-            endHere(TEndReason::TimeLimit).Limit =
-                static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(m.Limits.TimeLimit).count());
+            const auto seconds = std::chrono::ceil<std::chrono::seconds>(m.Limits.TimeLimit);
+            endHere(TEndReason::TimeLimit).Limit = static_cast<uint64_t>(seconds.count());
             return TRunState::Ended;
         }
         if (remaining == 0) return TRunState::Running;
@@ -120,12 +121,19 @@ TRunState TDosMachine::RunChunks(uint64_t instructions) {
                 if (!m.Finished) return TRunState::WaitingForInput;
             }
             break;
-        case TProcessorStop::Halted:
-            // HLT waits for an interrupt; the clock's comes soon enough, so the program goes on.
-            if (m.Memory.Byte(m.Processor.InstructionStart().Linear()) != 0xF4) {
-                m.EndingAt(TEndReason::InvalidInstruction).Bytes = Hex(m.Memory.Byte(m.Processor.InstructionStart().Linear()), 2);
+        case TProcessorStop::Halted: {
+            const uint8_t opcode = m.Memory.Byte(m.Processor.InstructionStart().Linear());
+            if (opcode != 0xF4) {
+                m.EndingAt(TEndReason::InvalidInstruction).Bytes = Hex(opcode, 2);
+                break;
             }
+            // HLT waits for an interrupt: the clock's comes within a tick. The wait is the
+            // program's running time, so that a program halted for good meets the time limit.
+            const auto halted = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m.RunTime += std::chrono::steady_clock::now() - halted;
             break;
+        }
         case TProcessorStop::BeforeInstruction:
             return TRunState::AtHook;
         }
@@ -158,10 +166,7 @@ uint16_t TDosMachine::LoadSegment() const { return state_->Program.LoadSegment; 
 
 TProgramKind TDosMachine::ProgramKind() const { return state_->Program.Kind; }
 
-void TDosMachine::SetInstructionHook(TInstructionHook* hook) {
-    state_->Hook = hook;
-    state_->HookPassed.reset();
-}
+void TDosMachine::SetInstructionHook(TInstructionHook* hook) { state_->Hook = hook; }
 
 const TTextScreen& TDosMachine::Screen() const { return state_->Screen; }
 

@@ -101,7 +101,7 @@ TServiceResult TMachineState::End(TEndReason reason) {
     return TServiceResult::Ended;
 }
 
-TServiceResult TMachineState::EndUnsupported(uint8_t interrupt, uint8_t function) {
+TServiceResult TMachineState::EndUnsupported(uint8_t interrupt, uint16_t function) {
     TEnding& ending = EndingAt(TEndReason::UnsupportedService);
     ending.Interrupt = interrupt;
     ending.Function = function;

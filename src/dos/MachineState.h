@@ -77,7 +77,8 @@ struct TMachineState final : TProcessorEvents {
     // --- Helpers of the services -------------------------------------------------------------------
     // Ends the run at the current instruction; answers Ended.
     TServiceResult End(TEndReason reason);
-    TServiceResult EndUnsupported(uint8_t interrupt, uint8_t function);
+    // `function` is AH, or AX for a function whose subfunction (AL) is not offered.
+    TServiceResult EndUnsupported(uint8_t interrupt, uint16_t function);
     TEnding& EndingAt(TEndReason reason);
     // The interrupt table's entries as the machine made them; a program that sets its own is
     // called instead of the machine's service.

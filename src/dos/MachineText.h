@@ -47,7 +47,7 @@ enum class TEndReason {
     TimeLimit,            // Limit: seconds of running
     InstructionLimit,     // Limit: instructions
     InputEnded,           // the program waits for a key after its input has ended
-    UnsupportedService,   // Interrupt and Function (AH)
+    UnsupportedService,   // Interrupt and Function (AH, or AX when only the subfunction is missing)
     UnsupportedInterrupt, // Interrupt
     VideoMode,            // Function: the mode a program asked INT 10h for
     PortAccess,           // Port

@@ -18,7 +18,7 @@ class MachineControlTest : public ::testing::Test {
 protected:
     void Load(const std::string& program, TMachineLimits limits = {}, std::string parameters = "", bool keys = false) {
         const std::string copy = folder_.PathOf(std::filesystem::path(program).filename().string());
-        std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
+        if (copy != program) std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
         TProgramLaunch launch;
         launch.ProgramPath = copy;
         launch.Parameters = std::move(parameters);
@@ -52,6 +52,14 @@ TEST_F(MachineControlTest, TheTimeLimitCountsRunningTime) {
     EXPECT_EQ(machine_.Ending().Reason, TEndReason::TimeLimit);
     EXPECT_GE(took, 300ms);
     EXPECT_LT(took, 30s);
+}
+
+TEST_F(MachineControlTest, AProgramHaltedForGoodMeetsTheTimeLimit) {
+    test::WriteFile(folder_.PathOf("HALT.COM"), "\xFA\xF4\xEB\xFD"); // CLI, then HLT for ever
+    Load(folder_.PathOf("HALT.COM"), {200ms, 0});
+    test::RunToEnd(machine_);
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::TimeLimit);
+    EXPECT_EQ(machine_.Ending().Limit, 1u); // seconds, rounded up
 }
 
 TEST_F(MachineControlTest, TimeSpentWaitingForKeysDoesNotCount) {
