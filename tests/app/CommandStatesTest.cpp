@@ -276,8 +276,8 @@ private slots:
         QCOMPARE(EnabledOf({M().Build2, M().Make1}), QStringList{});
     }
 
-    // Each step leaves the editing commands as the rules say, and the File menu's Save and Save
-    // as as the toolbar's buttons are.
+    // Each step leaves the editing commands as the rules say, and the File menu's Save as as the
+    // toolbar's button is; its Save is the Save button's wherever the document has a file name.
     void EditingCommandsFollowTheDocumentsAndTheSaveButtons() {
         struct TStep {
             const char* What;
@@ -289,7 +289,7 @@ private slots:
         const std::vector<TStep> steps{
             {"at start", [] {}, {}},
             {"a document opened", [&] { S().Open(S().PathOf("prog.asm")); }, withDocument},
-            {"an edit", [&] { TDocumentSession::Type(S().Active(), "x"); }, QStringList{"Saveas1"} + withDocument},
+            {"an edit", [&] { TDocumentSession::Type(S().Active(), "x"); }, QStringList{"Save1", "Saveas1"} + withDocument},
             {"saved as",
              [&] {
                  D().SaveAnswers.push_back(S().PathOf("saved.asm"));
@@ -308,7 +308,7 @@ private slots:
                  TDocumentSession::Type(S().Active(), "ab");
                  S().Active().Editor->SelectAll();
              },
-             {"Saveas1", "Selectall1", "Clear1", "ToolButton15", "ToolButton16", "ToolButton17"}},
+             {"Save1", "Saveas1", "Selectall1", "Clear1", "ToolButton15", "ToolButton16", "ToolButton17"}},
             {"both closed",
              [&] {
                  D().QuestionAnswers.push_back(TQuestionAnswer::No);
@@ -319,7 +319,12 @@ private slots:
         for (const TStep& step : steps) {
             step.Action();
             QCOMPARE(EnabledOf(EditingControls()), step.Enabled);
-            QCOMPARE(M().Save1->isEnabled(), M().SaveToolBtn->isEnabled());
+            // Save offers Save as where there is no file name; elsewhere it is the Save button.
+            if (S().Count() > 0 && !S().Active().FileName.isEmpty()) {
+                QCOMPARE(M().Save1->isEnabled(), M().SaveToolBtn->isEnabled());
+            } else {
+                QVERIFY(!M().SaveToolBtn->isEnabled());
+            }
             QCOMPARE(M().Saveas1->isEnabled(), M().SaveAsToolBtn->isEnabled());
         }
         QCOMPARE(S().Read("saved.asm"), QByteArray("xmov ax, bx\r\n"));
@@ -344,33 +349,60 @@ private slots:
         QCOMPARE(S().Page(1).Editor->SelLength(), 0); // the other document untouched
     }
 
-    // Ctrl+S saves while Save is enabled and else reaches the editor, which has no use for it;
-    // Ctrl+Shift+S is Save as too; Ctrl+A selects all either way.
+    // Ctrl+S saves; a document without a file name (opened, or new) it saves as, starting in the
+    // folder it was opened from, while the toolbar's Save stays as its rules leave it.
+    // Ctrl+Shift+S is Save as too; Ctrl+A selects all.
     void SaveAndSelectAllKeys() {
         M().show();
         QVERIFY(QTest::qWaitForWindowActive(&M()));
-        S().Write("prog.asm", "ret\r\n");
-        S().Open(S().PathOf("prog.asm"));
+        S().Workspace().MakeFolder("lab");
+        S().Write("lab/prog.asm", "ret\r\n");
+        S().Open(S().PathOf("lab/prog.asm"));
         TEditorPage& page = S().Active();
         page.Editor->setFocus();
         QTest::keyClicks(page.Editor, "x");
-        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier); // Save is disabled: no file name
-        QVERIFY(D().SaveRequests.empty());
-        QCOMPARE(page.Editor->Lines().Text(), std::string("xret\r\n"));
-
-        D().SaveAnswers.push_back(S().PathOf("saved.asm"));
-        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(M().Save1->isEnabled());
+        QVERIFY(!M().SaveToolBtn->isEnabled());
+        D().SaveAnswers.push_back(std::nullopt);
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(D().SaveRequests.size(), size_t{1});
-        QCOMPARE(page.FileName, S().PathOf("saved.asm"));
+        QCOMPARE(D().SaveRequests[0].InitialDir, S().PathOf("lab"));
+        QCOMPARE(D().SaveRequests[0].FileName, QStringLiteral("prog.asm"));
+        QVERIFY(page.FileName.isEmpty()); // cancelled
+        QCOMPARE(S().Read("lab/prog.asm"), QByteArray("ret\r\n"));
+
+        D().SaveAnswers.push_back(S().PathOf("lab/saved.asm"));
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(page.FileName, S().PathOf("lab/saved.asm"));
+        QCOMPARE(S().Read("lab/saved.asm"), QByteArray("xret\r\n"));
+        QVERIFY(M().SaveToolBtn->isEnabled()); // as after Save as
+
+        // With a file name it saves there, without a dialog.
         QTest::keyClicks(page.Editor, "y");
         QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(S().Read("saved.asm"), QByteArray("xyret\r\n"));
+        QCOMPARE(D().SaveRequests.size(), size_t{2});
+        QCOMPARE(S().Read("lab/saved.asm"), QByteArray("xyret\r\n"));
         QVERIFY(!M().Save1->isEnabled());
         QVERIFY(!page.Modified);
 
+        D().SaveAnswers.push_back(S().PathOf("other.asm"));
+        QTest::keyClick(page.Editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(D().SaveRequests.size(), size_t{3});
+        QCOMPARE(page.FileName, S().PathOf("other.asm"));
+
+        // A new document has no folder to start in: the dialog chooses.
+        S().New();
+        TEditorPage& fresh = S().Active();
+        QTest::keyClicks(fresh.Editor, "z");
+        QTest::keyClick(fresh.Editor, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(D().SaveRequests.size(), size_t{4});
+        QCOMPARE(D().SaveRequests[3].InitialDir, QString());
+        QCOMPARE(D().SaveRequests[3].FileName, QStringLiteral("Untitled 1"));
+        QVERIFY(fresh.FileName.isEmpty()); // the script has no answer: cancelled
+
         QVERIFY(M().Selectall1->isEnabled());
-        QTest::keyClick(page.Editor, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(page.Editor->SelLength(), 6);
+        QTest::keyClick(fresh.Editor, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(fresh.Editor->SelLength(), 1);
         QVERIFY(D().Errors.isEmpty());
     }
 

@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(page.Editor->UndoCount(), 0);
         QVERIFY(page.Modified);
         QVERIFY(M().SaveAsToolBtn->isEnabled() && M().Saveas1->isEnabled());
-        QVERIFY(!M().SaveToolBtn->isEnabled() && !M().Save1->isEnabled()); // no file name yet
+        QVERIFY(!M().SaveToolBtn->isEnabled()); // no file name yet
+        QVERIFY(M().Save1->isEnabled());        // which Save asks for
         QVERIFY(!M().Undo1->isEnabled());
 
         // Close, Close all and Exit each ask; Cancel keeps it.

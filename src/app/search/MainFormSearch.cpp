@@ -66,8 +66,6 @@ void TmainForm::AddButtonShortcut(QToolButton* button, const QKeySequence& key, 
 
 void TmainForm::ConnectSearchCommands() {
     search_ = new TSearchController(*this, *FindBar, *GoToLineBar);
-    ConnectCommand(Save1, &TmainForm::SaveToolBtnClick);
-    ConnectCommand(Saveas1, &TmainForm::SaveAsToolBtnClick);
     ConnectCommand(Selectall1, &TmainForm::Selectall1Click);
     ConnectCommand(Clear1, &TmainForm::Clear1Click);
     ConnectCommand(ToolButton15, &TmainForm::ToolButton15Click);

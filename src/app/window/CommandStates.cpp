@@ -48,17 +48,22 @@ void TCommandStates::EnableDocumentCommands(bool enabled) {
 void TCommandStates::ApplyUndoRule(int undoCount, bool hasFileName) {
     TmainForm& f = form_;
     if (undoCount > 0) {
-        Enable({f.Undo1, f.Saveas1}, {f.ToolButton12, f.SaveAsToolBtn}, true);
-        if (hasFileName) Enable({f.Save1}, {f.SaveToolBtn}, true);
+        EnableSaving(hasFileName);
+        Enable({f.Undo1}, {f.ToolButton12}, true);
     } else {
         Enable({f.Undo1, f.Saveas1, f.Save1}, {f.ToolButton12, f.SaveAsToolBtn, f.SaveToolBtn}, false);
     }
 }
 
-void TCommandStates::ApplyUnsavedTextRule(bool hasFileName) {
+void TCommandStates::ApplyUnsavedTextRule(bool hasFileName) { EnableSaving(hasFileName); }
+
+void TCommandStates::EnableSaving(bool hasFileName) {
     TmainForm& f = form_;
     Enable({f.Saveas1}, {f.SaveAsToolBtn}, true);
-    if (hasFileName) Enable({f.Save1}, {f.SaveToolBtn}, true);
+    // The menu's Save asks where to save a document without a file name; the button waits for
+    // Save as to give it one.
+    f.Save1->setEnabled(true);
+    if (hasFileName) f.SaveToolBtn->setEnabled(true);
 }
 
 void TCommandStates::ApplyRedoRule(int redoCount) {

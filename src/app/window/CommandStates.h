@@ -2,9 +2,10 @@
 // rule (applied whenever a page has been added or closed), the undo, redo and selection rules
 // (applied by the active editor page at every change of its editor's state), and what Save and
 // Save as do to the Save button. Nothing else changes these controls; choosing another tab
-// re-evaluates nothing. The File menu's Save and Save as items follow the toolbar's Save and Save
-// as buttons in every rule; Select all, Find..., Replace... and Go to line... follow the page
-// count, and Clear the selection (and is disabled with the last page).
+// re-evaluates nothing. The File menu's Save as item follows the toolbar's Save as button in every
+// rule, and its Save item the Save button, except that an edit enables it on a document without
+// a file name too (it does Save as there); Select all, Find..., Replace... and Go to line...
+// follow the page count, and Clear the selection (and is disabled with the last page).
 #pragma once
 
 #include "PageCommands.h"
@@ -33,6 +34,8 @@ public:
     void SavedAs();
 
 private:
+    // Save as, and Save: the menu's always, the button's where the document has a file name.
+    void EnableSaving(bool hasFileName);
     // Select all, Find..., Replace... and Go to line... while a document is open; without one
     // these and Clear are disabled.
     void EnableDocumentCommands(bool enabled);

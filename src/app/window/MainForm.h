@@ -119,6 +119,9 @@ public:
     void Open1Click();
     void ToolButton2Click();
     void SaveToolBtnClick();
+    // File > Save: Save where the document has a file name, else Save as, starting in the
+    // folder the document was opened from.
+    void Save1Click();
     void SaveAsToolBtnClick();
     void Close1Click();
     void ToolButton5Click();
@@ -282,6 +285,9 @@ private:
     // The close question for a modified page, and on Yes the save dialog and the write. False
     // when the user cancels; a failed write throws.
     bool AskToSave(TEditorPage& page);
+    // Save as... on the active page with the dialog starting in `folder` (its own choice when
+    // empty); false when the user cancelled.
+    bool SaveActivePageAsFrom(const QString& folder);
     // After tab `index` was removed: the tab now at that place becomes active, else the first.
     void ActivateAfterRemoval(int index);
 

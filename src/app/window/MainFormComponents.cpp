@@ -246,7 +246,9 @@ void TmainForm::ConnectHandlers() {
     ConnectCommand(Open1, &TmainForm::Open1Click);
     ConnectCommand(ToolButton2, &TmainForm::ToolButton2Click);
     ConnectCommand(SaveToolBtn, &TmainForm::SaveToolBtnClick);
+    ConnectCommand(Save1, &TmainForm::Save1Click);
     ConnectCommand(SaveAsToolBtn, &TmainForm::SaveAsToolBtnClick);
+    ConnectCommand(Saveas1, &TmainForm::SaveAsToolBtnClick);
     ConnectCommand(Close1, &TmainForm::Close1Click);
     ConnectCommand(ToolButton5, &TmainForm::ToolButton5Click);
     ConnectCommand(ToolButton6, &TmainForm::ToolButton6Click);

@@ -96,13 +96,30 @@ void TmainForm::SaveToolBtnClick() {
     page->Modified = false;
 }
 
+void TmainForm::Save1Click() {
+    TEditorPage* page = ActivePage();
+    if (page == nullptr) return;
+    if (!page->FileName.isEmpty()) {
+        SaveToolBtnClick();
+        return;
+    }
+    // Only Save as gives a document its file name; an opened one is most likely kept beside
+    // the file it came from.
+    SaveActivePageAsFrom(page->LoadedFrom().isEmpty() ? QString() : QFileInfo(page->LoadedFrom()).absolutePath());
+}
+
 void TmainForm::SaveAsToolBtnClick() { SaveActivePageAs(); }
 
-bool TmainForm::SaveActivePageAs() {
+bool TmainForm::SaveActivePageAs() { return SaveActivePageAsFrom(QString()); }
+
+bool TmainForm::SaveActivePageAsFrom(const QString& folder) {
     TEditorPage* page = ActivePage();
     if (page == nullptr) return false;
     SaveDialog->FileName = page->DisplayName();
-    if (!SaveDialog->Execute()) return false;
+    SaveDialog->InitialDir = folder;
+    const bool chosen = SaveDialog->Execute();
+    SaveDialog->InitialDir.clear();
+    if (!chosen) return false;
     page->SaveToFile(SaveDialog->FileName);
     page->FileName = SaveDialog->FileName;
     commandStates_->SavedAs();
