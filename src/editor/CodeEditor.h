@@ -83,6 +83,9 @@ public:
     // Rewrites the bytes in another encoding as one undoable edit; throws
     // TUnencodableCharacterError, changing nothing, when a character has no place in it.
     void ConvertToEncoding(TTextEncoding encoding);
+    // Text on its way in (typed, pasted, dropped, or added by a command) held a character the
+    // encoding cannot hold, and was left out: a beep and CharacterRefused.
+    void RefuseText(const TUnencodableCharacterError& error);
 
     // --- Clipboard, undo, selection ---------------------------------------------------------
     void CutToClipboard();
@@ -193,7 +196,6 @@ private:
     void CommitChange();
     TStatusSnapshot Snapshot() const;
     void ReportError(const QString& message);
-    void RefuseText(const TUnencodableCharacterError& error);
 
     static constexpr int TextMargin = 2;  // pixels between the gutter and column 0
 

@@ -35,7 +35,9 @@ void TTemplatesManager::LoadTemplates(std::string_view language, const std::stri
         record.Description = descriptions.ReadString("Description", language, fallback);
         // A failed read leaves this record out and the ones before it in place. A NUL ends the text.
         const std::string text = ReadFileBytes(textPath);
-        record.Lines = StringListFromText(std::string_view(text).substr(0, text.find('\0')));
+        const std::string_view used = std::string_view(text).substr(0, text.find('\0'));
+        record.Lines = StringListFromText(used);
+        record.Encoding = DetectEncoding(used);
         entries_.push_back(std::move(record));
     }
 }
@@ -49,7 +51,17 @@ void TTemplatesManager::FillList(std::vector<std::string>& items) const {
 
 void TTemplatesManager::AppendTemplate(int32_t index, TTextLines& lines) const {
     if (index < 0 || index >= Count()) return;
-    lines.AppendLines(entries_[static_cast<size_t>(index)].Lines);
+    const RTemplate& entry = entries_[static_cast<size_t>(index)];
+    if (entry.Encoding == lines.Encoding()) {
+        lines.AppendLines(entry.Lines);
+        return;
+    }
+    std::vector<std::string> converted;
+    converted.reserve(entry.Lines.size());
+    for (const std::string& line : entry.Lines) {
+        converted.push_back(EncodeExactly(lines.Encoding(), Decode(entry.Encoding, line)));
+    }
+    lines.AppendLines(converted);
 }
 
 std::string TTemplatesManager::ExtractNamePart(std::string_view fileName, bool keepExtension) {

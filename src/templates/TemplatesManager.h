@@ -1,7 +1,11 @@
 // The template library: named blocks of assembler text read from "./Templates", each a pair of a
 // description file (<base>.ini, descriptions keyed by interface language) and a text file
-// (<base>.txt), listed in the templates panel and appended to the active document.
+// (<base>.txt), listed in the templates panel and appended to the active document. A text file's
+// encoding is detected as a document's is, so that a template written in CP866 for DOS and one
+// written in UTF-8 both go into a document as the characters they show.
 #pragma once
+
+#include "TextCodec.h"
 
 #include <cstdint>
 #include <string>
@@ -15,6 +19,7 @@ class TTextLines;
 struct RTemplate {
     std::string Description;        // shown in the templates list; bytes as in the .ini file
     std::vector<std::string> Lines; // the text, a line an entry, bytes as in the .txt file
+    TTextEncoding Encoding = TTextEncoding::Utf8;  // the text's, detected as a document's is
 };
 
 class TTemplatesManager {
@@ -39,7 +44,10 @@ public:
 
     // Appends the lines of template `index` after the last line of `lines` (an editor's text), in
     // one update that records no undo step; the editor rescans and repaints the new lines. An
-    // index outside 0 to Count() - 1 appends nothing.
+    // index outside 0 to Count() - 1 appends nothing. The lines go in in the text's encoding: as
+    // they are when the template has that encoding, else read in the template's and written in
+    // the text's. A character the text's encoding cannot hold throws
+    // TUnencodableCharacterError, and nothing is appended.
     void AppendTemplate(int32_t index, TTextLines& lines) const;
 
     // The part of `fileName` after its last backslash (all of it when it has none); without

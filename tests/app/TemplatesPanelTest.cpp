@@ -3,6 +3,8 @@
 // cannot be read is reported and the ones read before it stay listed.
 #include "DocumentSession.h"
 
+#include "EncodingCommands.h"
+#include "NoticePanel.h"
 #include "TemplatesManager.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@ namespace korvel {
 namespace {
 
 const QByteArray LoopText = "\tmov\tcx, 10\r\nnext:\r\n\tloop\tnext\r\n";
+// "; Выход из программы в DOS" in CP866, the DOS code page.
+const QByteArray Cp866Exit = "; \x82\xEB\xE5\xAE\xA4 \xA8\xA7 \xAF\xE0\xAE\xA3\xE0\xA0\xAC\xAC\xEB \xA2 DOS";
 
 } // namespace
 
@@ -143,6 +147,50 @@ private slots:
         M().TemplatesAddMacroBtn->click();
         QCOMPARE(S().Page(0).Editor->Lines().Text(), std::string("\tmov\tax, 4C00h\r\n\tint\t21h\r\n"));
         QCOMPARE(S().Page(1).Editor->Lines().Text(), std::string());
+    }
+
+    // A template is read in its own encoding and goes in in the document's, as typed text does:
+    // a character the document's encoding lacks is refused, the template left out whole, with
+    // the notice typing gives.
+    void AddMacroWritesTheTemplateInTheDocumentsEncoding_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QByteArray>("expected");  // the document's bytes; empty when refused
+        const QByteArray exit = "; \xD0\x92\xD1\x8B\xD1\x85\xD0\xBE\xD0\xB4 \xD0\xB8\xD0\xB7 \xD0\xBF\xD1\x80\xD0\xBE"
+                                "\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B \xD0\xB2 DOS\r\n";
+        QTest::newRow("CP866 template, UTF-8 document") << 3 << "UTF-8" << exit;
+        QTest::newRow("CP866 template, Windows-1251 document")
+            << 3 << "Windows-1251" << QByteArray("; \xC2\xFB\xF5\xEE\xE4 \xE8\xE7 \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xFB \xE2 DOS\r\n");
+        QTest::newRow("CP866 template, CP866 document") << 3 << "CP866" << Cp866Exit + "\r\n";
+        QTest::newRow("UTF-8 euro sign, Windows-1251 document") << 4 << "Windows-1251" << QByteArray("db '\x88'\r\n");
+        QTest::newRow("UTF-8 euro sign, CP866 document") << 4 << "CP866" << QByteArray();
+        QTest::newRow("UTF-8 euro sign, UTF-8 document") << 4 << "UTF-8" << QByteArray("db '\xE2\x82\xAC'\r\n");
+    }
+    void AddMacroWritesTheTemplateInTheDocumentsEncoding() {
+        QFETCH(int, row);
+        QFETCH(QString, encoding);
+        QFETCH(QByteArray, expected);
+        S().Write("Templates/04-ru.ini", "[Description]\r\nEnglish=Russian comment\r\n");
+        S().Write("Templates/04-ru.txt", Cp866Exit + "\r\n");
+        S().Write("Templates/05-euro.ini", "[Description]\r\nEnglish=Euro\r\n");
+        S().Write("Templates/05-euro.txt", "db '\xE2\x82\xAC'\r\n");
+        M().English1->trigger();
+        S().New();
+        TEditorPage& page = S().Active();
+        const std::optional<TTextEncoding> documentEncoding = EncodingByName(encoding.toStdString());
+        QVERIFY(documentEncoding);
+        M().EncodingCommands->ReopenItem(*documentEncoding)->trigger();
+
+        M().TemplatesList->setCurrentRow(row);
+        M().TemplatesAddMacroBtn->click();
+        QCOMPARE(QByteArray::fromStdString(page.Editor->Lines().Text()), expected);
+        QVERIFY(D().Errors.isEmpty());
+        QCOMPARE(M().NoticePanel->isHidden(), !expected.isEmpty());
+        if (expected.isEmpty()) {
+            QCOMPARE(M().NoticePanel->text(), QStringLiteral("Not inserted: CP866 has no \"\u20AC\" (U+20AC). To use it, "
+                                                             "convert the document to UTF-8 (File > Encoding)."));
+            QVERIFY(!page.Modified);
+        }
     }
 
     void AddMacroWithoutAChosenTemplateAppendsNothing() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +234,51 @@ TEST_F(TemplatesTest, AppendedTemplateFollowsTheDocumentAndIsNoUndoStep) {
         EXPECT_EQ(editor.Lines().Text(), c.after);
         editor.Undo(); // nothing left to undo: the template stays
         EXPECT_EQ(editor.Lines().Text(), c.after);
+    }
+}
+
+// "; Вывод строки на экран" (print a string on the screen) as each encoding writes it.
+TEST_F(TemplatesTest, ATemplateGoesInInTheDocumentsEncodingOrNotAtAll) {
+    const std::string cp866 = "; \x82\xEB\xA2\xAE\xA4 \xE1\xE2\xE0\xAE\xAA\xA8 \xAD\xA0 \xED\xAA\xE0\xA0\xAD";
+    const std::string windows1251 = "; \xC2\xFB\xE2\xEE\xE4 \xF1\xF2\xF0\xEE\xEA\xE8 \xED\xE0 \xFD\xEA\xF0\xE0\xED";
+    const std::string koi8r = "; \xF7\xD9\xD7\xCF\xC4 \xD3\xD4\xD2\xCF\xCB\xC9 \xCE\xC1 \xDC\xCB\xD2\xC1\xCE";
+    const std::string utf8 = "; \xD0\x92\xD1\x8B\xD0\xB2\xD0\xBE\xD0\xB4 \xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB8 "
+                             "\xD0\xBD\xD0\xB0 \xD1\x8D\xD0\xBA\xD1\x80\xD0\xB0\xD0\xBD";
+    struct Case {
+        const char* Name;
+        std::string Template;
+        TTextEncoding Detected;
+        TTextEncoding Document;
+        std::optional<std::string> Appended;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {"CP866 into UTF-8", cp866, TTextEncoding::Cp866, TTextEncoding::Utf8, utf8},
+        {"CP866 into KOI8-R", cp866, TTextEncoding::Cp866, TTextEncoding::Koi8R, koi8r},
+        {"Windows-1251 into CP866", windows1251, TTextEncoding::Windows1251, TTextEncoding::Cp866, cp866},
+        {"UTF-8 into Windows-1251", utf8, TTextEncoding::Utf8, TTextEncoding::Windows1251, windows1251},
+        {"the same encoding, byte for byte", cp866, TTextEncoding::Cp866, TTextEncoding::Cp866, cp866},
+        {"ASCII into any", "\tmov\tah, 9", TTextEncoding::Utf8, TTextEncoding::Cp866, "\tmov\tah, 9"},
+        {"a sign KOI8-R lacks", utf8 + " \xE2\x82\xAC", TTextEncoding::Utf8, TTextEncoding::Koi8R, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write("t.ini", Described("T"));
+        Write("t.txt", c.Template + "\r\n\tret\r\n");
+        TTemplatesManager library;
+        library.LoadTemplates("English");
+        ASSERT_EQ(library.Count(), 1);
+        EXPECT_EQ(library.Entries()[0].Encoding, c.Detected);
+
+        TTextLines lines;
+        lines.LoadFromBytes("doc\r\n");
+        lines.SetEncoding(c.Document);
+        if (c.Appended) {
+            library.AppendTemplate(0, lines);
+            EXPECT_EQ(lines.Text(), "doc\r\n" + *c.Appended + "\r\n\tret\r\n");
+        } else {
+            EXPECT_THROW(library.AppendTemplate(0, lines), TUnencodableCharacterError);
+            EXPECT_EQ(lines.Text(), "doc\r\n");
+        }
     }
 }
 

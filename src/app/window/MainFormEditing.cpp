@@ -1,6 +1,7 @@
 // The commands on the active document's editor: Undo, Redo, Cut, Copy, Paste and Add macro. With
 // no document open they do nothing (Cut and Copy may still be enabled then), and Add macro does
-// nothing without a chosen template.
+// nothing without a chosen template, or with one that holds a character the document's encoding
+// lacks.
 #include "MainForm.h"
 
 #include "CodeEditor.h"
@@ -43,7 +44,11 @@ void TmainForm::TemplatesAddMacroBtnClick() {
     TEditorPage* page = ActivePage();
     const int index = SelectedTemplateIndex();
     if (!TemplatesManager || page == nullptr || index < 0 || index >= TemplatesManager->Count()) return;
-    TemplatesManager->AppendTemplate(index, page->Editor->Lines());
+    try {
+        TemplatesManager->AppendTemplate(index, page->Editor->Lines());
+    } catch (const TUnencodableCharacterError& error) {
+        page->Editor->RefuseText(error);  // as typed text is refused, with the same notice
+    }
     page->Editor->setFocus(); // back to the text the button took the focus from
 }
 
