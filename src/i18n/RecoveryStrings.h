@@ -1,4 +1,5 @@
-// The main window's texts about recovery copies of unsaved documents, for its string table.
+// The main window's texts about recovery copies of unsaved documents and about saves in place
+// that did not finish, for its string table.
 #pragma once
 
 #include "Catalogue.h"

@@ -37,5 +37,8 @@ ssize_t ReadAt(int fd, char* into, size_t size, off_t offset);
 // Writes every byte, from `offset` on (or at the current position when it is negative); false with
 // errno set on a failure.
 bool WriteAll(int fd, std::string_view bytes, off_t offset = -1);
+// Makes the names made, renamed and removed in `folder` last through a power cut; a folder that
+// cannot be opened is left so.
+void SyncFolder(const std::string& folder);
 
 } // namespace korvel

@@ -54,6 +54,11 @@ bool WriteAll(int fd, std::string_view bytes, off_t offset) {
     return true;
 }
 
+void SyncFolder(const std::string& folder) {
+    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
 FileOpenError::FileOpenError(const std::string& path, int errorNumber)
     : FileOpenError(path, SystemErrorText(errorNumber)) {}
 

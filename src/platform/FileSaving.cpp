@@ -6,12 +6,16 @@
 #include "FileDescriptor.h"
 #include "FileErrors.h"
 #include "PathParts.h"
+#include "RecoveryCopy.h"
+#include "UnfinishedSaves.h"
 #include "UserFolders.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,12 +51,6 @@ bool WriteContents(int fd, const TFileContents& contents, off_t offset) {
 
 TFileContents InOnePiece(std::string_view bytes) {
     return {bytes.size(), [bytes](const std::function<bool(std::string_view)>& write) { return write(bytes); }};
-}
-
-// Makes a rename in `folder` last through a power cut; a folder that cannot be opened is left so.
-void SyncFolder(const std::string& folder) {
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) ::fsync(fd.get());
 }
 
 // A temporary file in `folder`, removed again unless Keep() is called.
@@ -151,7 +149,7 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, co
 
     std::string folder;
     try {
-        folder = EnsurePrivateFolder(UserStateFolder() + "/saving");
+        folder = EnsurePrivateFolder(SavingFolder());
     } catch (const FileCreateError& error) {
         throw FileCreateError(path, std::string("No copy of the old contents could be kept while it is written in place: ") +
                                         error.what());
@@ -162,6 +160,15 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, co
         throw FileCreateError(path, "No copy of the old contents could be kept in \"" + folder +
                                         "\" while it is written in place. " + SystemErrorText(error));
     }
+    // Which file the copy belongs to, said before any byte of the file changes: a program that
+    // ends in the middle of the write leaves it for the next start, which offers the copy.
+    std::optional<TSaveInProgress> record;
+    try {
+        record.emplace(TSaveRecord{target, copy.Path(), old.size(), RecoveryChecksum(old), std::time(nullptr)});
+    } catch (const FileCreateError& error) {
+        throw FileCreateError(path, std::string("No record of the save could be kept while it is written in place: ") +
+                                        error.what());
+    }
 
     // Claim the room first, so that a full disk refuses the save before any old byte is touched.
     if (bytes.Size > old.size() &&
@@ -169,11 +176,12 @@ void WriteInPlace(const std::string& path, const std::string& target, int fd, co
         errno != ENOSYS) {
         Fail(path, errno);
     }
-    if (Overwrite(fd, bytes)) return;  // the copy goes with `copy`
+    if (Overwrite(fd, bytes)) return;  // the record goes with `record`, then the copy with `copy`
 
     const int error = errno;
     if (Overwrite(fd, InOnePiece(old))) Fail(path, error);
     copy.Keep();
+    record->Keep();
     throw FileCreateError(path, SystemErrorText(error) + " The old contents could not be put back; they are kept in \"" +
                                     copy.Path() + "\".");
 }

@@ -1,8 +1,9 @@
 // The shell's decisions without Qt: where each data file is found, what the command line asks,
-// and what is remembered of the user.
+// what is remembered of the user, and the names restored documents get.
 #include "CommandLine.h"
 #include "DataFiles.h"
 #include "FileErrors.h"
+#include "RestoredNames.h"
 #include "ScopedEnvironment.h"
 #include "TemporaryFolder.h"
 #include "UserChoices.h"
@@ -170,6 +171,40 @@ TEST_F(UserChoicesTest, NewDocumentsTakeUtf8UntilAnotherEncodingIsChosen) {
     EXPECT_EQ(ReadNewDocumentEncoding(store), TTextEncoding::Utf8) << "not an encoding of ours";
     Write(store, "koi8-r\r\n");
     EXPECT_EQ(ReadNewDocumentEncoding(store), TTextEncoding::Koi8R);
+}
+
+// Copies of several runs each numbered their new documents from 1: an "Untitled N" without a
+// file name keeps a number no open tab and no copy before it holds, else takes the next one
+// after every number in use; a document with a file name keeps its name.
+TEST(RestoredNamesTest, UntitledCopiesKeepFreeNumbersAndTakeNewOnesAfterAllInUse) {
+    struct TCase {
+        const char* Name;
+        std::vector<TRestoredCopyName> Copies;
+        std::vector<std::string> Open;
+        int Count;
+        std::vector<std::string> Expected;
+        int Highest;
+    };
+    const TCase cases[] = {
+        {"nothing to restore", {}, {"Untitled 1"}, 1, {}, 1},
+        {"numbers free", {{"Untitled 3"}, {"Untitled 5"}}, {}, 0, {"Untitled 3", "Untitled 5"}, 5},
+        {"two runs' Untitled 1", {{"Untitled 1"}, {"Untitled 1"}}, {}, 0, {"Untitled 1", "Untitled 2"}, 2},
+        {"a later copy keeps its free number",
+         {{"Untitled 1"}, {"Untitled 1"}, {"Untitled 2"}}, {}, 0, {"Untitled 1", "Untitled 3", "Untitled 2"}, 3},
+        {"taken by an open tab", {{"Untitled 1"}}, {"Untitled 1", "prog.asm"}, 1, {"Untitled 2"}, 2},
+        {"after the counter of this run", {{"Untitled 1"}}, {"Untitled 1"}, 7, {"Untitled 8"}, 8},
+        {"a document saved as a file keeps its name and its number",
+         {{"Untitled 1"}, {"Untitled 1", true}}, {}, 0, {"Untitled 2", "Untitled 1"}, 2},
+        {"other names stay", {{"prog.asm"}, {"prog.asm"}, {"Untitled"}, {"Untitled 01"}, {"Untitled x"}},
+         {"prog.asm"}, 0, {"prog.asm", "prog.asm", "Untitled", "Untitled 01", "Untitled x"}, 0},
+        {"a number too large for a counter is a name", {{"Untitled 99999999999"}}, {}, 2, {"Untitled 99999999999"}, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRestoredNames names = NameRestoredDocuments(c.Copies, c.Open, c.Count);
+        EXPECT_EQ(names.Names, c.Expected);
+        EXPECT_EQ(names.Highest, c.Highest);
+    }
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 //       answers the recovery question with button ANSWER (0 restore, 1 discard, 2 later), prints
 //       what it was asked and what it opened, saves the first document as SAVE (when one is
 //       open) and ends normally.
+//   korvel_recovery_driver save-crash DOCUMENT
+//       opens DOCUMENT, appends lines that take it past 4 KB and saves it over itself with a
+//       file size limit of 4 KB: the write kills the program (SIGXFSZ) half-way.
 #include "CodeEditor.h"
 #include "EditorPage.h"
 #include "FileIO.h"
@@ -26,6 +29,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <vector>
 
 using namespace korvel;
 
@@ -88,13 +93,30 @@ int Restore(TScriptedDialogs& dialogs, TmainForm& form, TRecoveryKeeper& keeper,
     return 0;
 }
 
+int SaveCrash(TScriptedDialogs& dialogs, TmainForm& form, char** argv) {
+    dialogs.OpenAnswers.push_back(QString::fromLocal8Bit(argv[2]));
+    form.Open1->trigger();
+    TEditorPage* page = form.ActivePage();
+    if (page == nullptr) return 2;
+    page->Editor->Lines().AppendLines(std::vector<std::string>(400, "\tmov\tax, bx"));
+    const rlimit noCoreFile{0, 0};
+    const rlimit fileSize{4096, 4096};
+    if (::setrlimit(RLIMIT_CORE, &noCoreFile) != 0 || ::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) return 3;
+    dialogs.SaveAnswers.push_back(QString::fromLocal8Bit(argv[2]));
+    form.SaveAsToolBtnClick();
+    std::printf("saved\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool typing = argc == 5 && std::strcmp(argv[1], "type") == 0;
     const bool restoring = argc == 4 && std::strcmp(argv[1], "restore") == 0;
-    if (!typing && !restoring) {
-        std::fprintf(stderr, "usage: %s type DOCUMENT TEXT EXPECTED | restore ANSWER SAVE\n", argv[0]);
+    const bool crashing = argc == 3 && std::strcmp(argv[1], "save-crash") == 0;
+    if (!typing && !restoring && !crashing) {
+        std::fprintf(stderr, "usage: %s type DOCUMENT TEXT EXPECTED | restore ANSWER SAVE | save-crash DOCUMENT\n",
+                     argv[0]);
         return 64;
     }
     TKorvelApplication application(argc, argv);
@@ -105,8 +127,9 @@ int main(int argc, char** argv) {
     TApplicationWindows windows = StartUp(dialogs, options);
     windows.mainForm->show();
     TRecoveryKeeper keeper(*windows.mainForm, TRecoveryFolder::Root(), QuickTiming);
-    const int result = typing ? Type(application, dialogs, *windows.mainForm, keeper, argv)
-                              : Restore(dialogs, *windows.mainForm, keeper, argv);
+    const int result = typing     ? Type(application, dialogs, *windows.mainForm, keeper, argv)
+                       : crashing ? SaveCrash(dialogs, *windows.mainForm, argv)
+                                  : Restore(dialogs, *windows.mainForm, keeper, argv);
     application.SetDialogs(nullptr);
     return result;
 }

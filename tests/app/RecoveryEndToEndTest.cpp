@@ -1,6 +1,7 @@
 // Recovery after a crash, end to end: the program types into a document, is killed (SIGKILL) once
 // its recovery copy is written, and the next start restores the document byte for byte. Two
-// programs running at once never take each other's copies.
+// programs running at once never take each other's copies. A program killed in the middle of
+// writing a file in place leaves the file cut short, and the next start offers its old contents.
 #include "FileIO.h"
 #include "TemporaryFolder.h"
 
@@ -134,6 +135,47 @@ TEST(RecoveryEndToEndTest, AKilledProgramsUnsavedWorkIsRestoredAtTheNextStart) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(ReadFileBytes(folder.PathOf("restored.asm")), expected);
     EXPECT_TRUE(RunFolders(root).empty()) << "the copies are gone once restored and the program ended";
+}
+
+// What the state folder holds of saves in place: their copies and records.
+std::vector<std::string> SavingLeftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(RecoveryEndToEndTest, AnInPlaceSaveCutShortIsOfferedAtTheNextStartAndPutBack) {
+    test::TemporaryFolder folder;
+    ::setenv("XDG_STATE_HOME", folder.PathOf("state").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::string old;
+    for (int line = 0; line < 500; ++line) old += "\tnop\r\n";
+    const std::string document = folder.PathOf("prog.asm");
+    WriteFileAtomically(document, old);
+    // A second name for the file: a save must write it in place to keep the two linked.
+    fs::create_hard_link(document, folder.PathOf("twin.asm"));
+
+    int status = 0;
+    TDriver saving({"save-crash", document});
+    EXPECT_EQ(saving.Finish(status), "");
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    const std::string cut = ReadFileBytes(document);
+    ASSERT_EQ(cut.size(), 4096u) << "the new text, cut short at the limit";
+
+    // Decided later: asked again at the next start, and nothing changed meanwhile.
+    TDriver later({"restore", "3", folder.PathOf("unused.asm")});
+    EXPECT_EQ(later.Finish(status), "questions 1\n");
+    EXPECT_TRUE(ReadFileBytes(document) == cut);
+    EXPECT_FALSE(SavingLeftovers(folder.PathOf("state/korvel/saving")).empty());
+
+    TDriver restoring({"restore", "0", folder.PathOf("unused.asm")});
+    EXPECT_EQ(restoring.Finish(status), "questions 1\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(ReadFileBytes(document) == old) << "the old contents are back";
+    EXPECT_TRUE(ReadFileBytes(folder.PathOf("twin.asm")) == old) << "under both names";
+    EXPECT_EQ(fs::hard_link_count(document), 2u);
+    EXPECT_EQ(SavingLeftovers(folder.PathOf("state/korvel/saving")), std::vector<std::string>{});
 }
 
 } // namespace

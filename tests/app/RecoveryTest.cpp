@@ -3,8 +3,13 @@
 // discarded or kept for later as the user answers; damaged ones are reported and kept.
 #include "DocumentSession.h"
 
+#include "EncodingCommands.h"
 #include "FileIO.h"
+#include "NoticePanel.h"
 #include "RecoveryKeeper.h"
+#include "ScopedEnvironment.h"
+#include "UnfinishedSaves.h"
+#include "UserFolders.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -190,6 +195,58 @@ private slots:
         QCOMPARE(S().Count(), 3);
     }
 
+    // A save in place that a killed run left unfinished is offered first, naming the file, what
+    // it holds and where the copy is; each answer does what it says, and only "delete the copy"
+    // deletes it. A record whose copy is gone is reported instead.
+    void AnUnfinishedSaveIsOfferedAndAnsweredAsTheUserSays_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("file");  // its contents afterwards
+        QTest::addColumn<bool>("copyKept");
+        QTest::addColumn<bool>("askedAgain");
+        QTest::newRow("put the old contents back") << 0 << QByteArray("old text\r\n") << false << false;
+        QTest::newRow("keep the file, delete the copy") << 1 << QByteArray("new tex") << false << false;
+        QTest::newRow("keep the file and the copy") << 2 << QByteArray("new tex") << true << false;
+        QTest::newRow("decide later") << 3 << QByteArray("new tex") << true << true;
+    }
+    void AnUnfinishedSaveIsOfferedAndAnsweredAsTheUserSays() {
+        QFETCH(int, answer);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, copyKept);
+        QFETCH(bool, askedAgain);
+        const test::ScopedEnvironment state("XDG_STATE_HOME", S().PathOf("state").toStdString());
+        const std::string saving = EnsurePrivateFolder(SavingFolder());
+        const std::string path = S().PathOf("prog.asm").toStdString();
+        const std::string copy = saving + "/prog.asm.AbCdEf";
+        S().Write("prog.asm", "new tex");
+        WriteFileAtomically(copy, "old text\r\n");
+        TSaveInProgress({path, copy, 10, RecoveryChecksum("old text\r\n"), 1700000000}).Keep();
+        WriteFileAtomically(saving + "/gone.korvel-saving",
+                            FormatSaveRecord({S().PathOf("gone.asm").toStdString(), saving + "/gone.asm.GhIjKl", 3, 0, 0}));
+        StartKeeper();
+        D().ChoiceAnswers.push_back(answer);
+        keeper_->OfferLeftovers();
+
+        QCOMPARE(D().Errors.size(), 1);
+        QCOMPARE(D().Errors[0], "Korvel stopped while it was writing \"" + S().PathOf("gone.asm") +
+                                    "\", and the copy of its old contents, \"" + QString::fromStdString(saving) +
+                                    "/gone.asm.GhIjKl\", is gone.");
+        QCOMPARE(D().ChoiceRequests.size(), size_t{1});
+        const TChoiceRequest& request = D().ChoiceRequests[0];
+        QCOMPARE(request.Title, QStringLiteral("Unfinished save"));
+        QVERIFY2(request.Text.startsWith("Korvel stopped while it was writing \"" + S().PathOf("prog.asm") + "\"") &&
+                     request.Text.contains("The file may hold part of the new text and part of the old.") &&
+                     request.Text.contains("\"" + QString::fromStdString(copy) + "\""),
+                 qPrintable(request.Text));
+        QCOMPARE(request.Choices, (QStringList{"Put the old contents back", "Keep the file, delete the copy",
+                                               "Keep the file and the copy", "Decide later"}));
+        QCOMPARE(S().Read("prog.asm"), file);
+        QCOMPARE(fs::exists(copy), copyKept);
+        QCOMPARE(fs::exists(copy + ".korvel-saving"), askedAgain);
+        QVERIFY(!fs::exists(saving + "/gone.korvel-saving"));
+        keeper_->OfferLeftovers();
+        QCOMPARE(D().ChoiceRequests.size(), size_t{askedAgain ? 2u : 1u});
+    }
+
     void TheQuestionSpeaksTheInterfaceLanguage() {
         LeaveCopies();
         M().N2->trigger();
@@ -201,16 +258,65 @@ private slots:
                  qPrintable(D().Errors.at(0)));
     }
 
-    void AFolderThatCannotBeWrittenIsReportedOnce() {
+    // Told in the notice panel, never in a box that would take the keys being typed; once, and
+    // again only after a copy was written since.
+    void AFolderThatCannotBeWrittenIsNoticedOnce() {
         S().Write("state", "a file where the folder should be");
         StartKeeper();
         S().NewModified();
         keeper_->Check();
+        QVERIFY(D().Errors.isEmpty());
+        QVERIFY(!M().NoticePanel->isHidden());
+        QVERIFY2(M().NoticePanel->text().startsWith("Copies of unsaved documents for recovery after a crash cannot be "
+                                                    "written: Cannot create file \""),
+                 qPrintable(M().NoticePanel->text()));
+        M().NoticePanel->hide();
+        TDocumentSession::Type(S().Active(), "y");
         keeper_->Check();
-        QCOMPARE(D().Errors.size(), 1);
-        QVERIFY2(D().Errors[0].startsWith("Copies of unsaved documents for recovery after a crash cannot be written: "
-                                          "Cannot create file \""),
-                 qPrintable(D().Errors[0]));
+        QVERIFY(M().NoticePanel->isHidden());
+        QVERIFY(D().Errors.isEmpty());
+    }
+
+    // The copy says how its bytes read: reopened in another encoding, the document's copy follows.
+    void ACopyFollowsTheEncodingTheDocumentIsReopenedIn() {
+        StartKeeper();
+        S().Write("ru.asm", "; \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE0 \xE4\xEB\xFF DOS\r\n");
+        S().Open(S().PathOf("ru.asm"));
+        TDocumentSession::Type(S().Active(), "x");
+        QCOMPARE(Copies().at(0).EncodingName, std::string("Windows-1251"));
+        M().EncodingCommands->ReopenItem(TTextEncoding::Koi8R)->trigger();
+        QCOMPARE(Copies().at(0).EncodingName, std::string("KOI8-R"));
+        QCOMPARE(Copies().at(0).Bytes, "x" + ReadFileBytes(S().PathOf("ru.asm").toStdString()));
+    }
+
+    // Untitled documents of different runs share numbers; restored, each gets a tab name of its
+    // own, the ones whose number is free keeping it, and New goes on after them all.
+    void UntitledCopiesOfTwoRunsRestoreUnderNumbersOfTheirOwn() {
+        const std::vector<std::vector<TRecoveryCopy>> runs{
+            {{"Untitled 1", "", "UTF-8", "first run"}},
+            {{"Untitled 1", "", "UTF-8", "second run"}, {"Untitled 2", "", "UTF-8", "second run, two"}},
+        };
+        for (const auto& copies : runs) {
+            const auto folder = TRecoveryFolder::Create(Root());
+            for (size_t i = 0; i < copies.size(); ++i) {
+                WriteFileAtomically(folder->PathOf(std::to_string(i + 1) + ".korvel-recovery"), FormatRecoveryCopy(copies[i]));
+            }
+        }
+        S().New(); // an Untitled 1 of this run, open already
+        StartKeeper();
+        D().ChoiceAnswers.push_back(0);
+        keeper_->OfferLeftovers();
+
+        QStringList names = S().TabTexts();
+        QCOMPARE(names.size(), 4);
+        QCOMPARE(names[0], QStringLiteral("Untitled 1"));
+        for (int index = 1; index < S().Count(); ++index) {
+            if (S().Page(index).Editor->Lines().Text() == "second run, two") QCOMPARE(names[index], QStringLiteral("Untitled 2"));
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"Untitled 1", "Untitled 2", "Untitled 3", "Untitled 4"}));
+        S().New();
+        QCOMPARE(S().Active().DisplayName(), QStringLiteral("Untitled 5"));
     }
 };
 

@@ -1,10 +1,12 @@
 // Saving over files the way users' files really are: read-only files and folders, links of both
-// kinds, names at the length limit, other owners, a full disk and a write that fails half-way.
+// kinds, names at the length limit, other owners, a full disk, a write that fails half-way and a
+// program killed in the middle of one.
 // Root may write any file, so every case runs in a child process as an ordinary user (nobody)
 // when the tests run as root.
 #include "FileErrors.h"
 #include "FileIO.h"
 #include "TemporaryFolder.h"
+#include "UnfinishedSaves.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,45 @@ TEST(FileSavingTest, SavesWhatTheUserMayWriteAndNeverLosesTheOldContents) {
         EXPECT_EQ(problem, "");
         ::chmod(folder.PathOf("in").c_str(), 0755);  // so that the folder can go
     }
+}
+
+// Killed in the middle of a write in place, a program leaves the file cut short and the record of
+// the save, which names the file and its intact copy; put back, the file is as it was.
+TEST(FileSavingTest, AWriteInPlaceCutShortLeavesTheRecordOfItsFile) {
+    const SaveFolder folder;
+    const std::string problem = RunAsOrdinaryUser(folder.Path(), [&]() -> std::string {
+        const std::string path = Write(folder.PathOf("prog.asm"), "old");
+        fs::create_hard_link(path, folder.PathOf("twin.asm"));  // written in place to stay linked
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            // The file size limit's signal, at its default, ends the writer half-way.
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit noCoreFile{0, 0};
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_CORE, &noCoreFile);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                WriteFileAtomically(path, std::string(100000, 'x'));
+            } catch (const FileCreateError&) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        std::string found = ExpectEqual("writer", WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ ? "killed" : "not killed",
+                                        "killed");
+        found += ExpectEqual("file", Contents(path), std::string(4096, 'x'));
+        const auto saves = TUnfinishedSave::Take(SavingFolder());
+        if (saves.size() != 1 || !saves[0]->Record()) return found + "no record left; ";
+        found += ExpectEqual("file named", saves[0]->Record()->File, path);
+        found += ExpectEqual("copy", saves[0]->CopyState() == TUnfinishedSave::TCopyState::Intact ? "intact" : "not intact",
+                             "intact");
+        saves[0]->PutBack();
+        return found + ExpectEqual("put back", Contents(path), "old") +
+               ExpectEqual("other name", Contents(folder.PathOf("twin.asm")), "old") +
+               ExpectEqual("copies left", LeftCopies(folder.Path()), "");
+    });
+    EXPECT_EQ(problem, "");
 }
 
 TEST(FileSavingTest, RootKeepsTheOwnerAndGroupOfAnotherUsersFile) {

@@ -38,12 +38,16 @@ QString TRecoveryKeeper::Text(const char* key) const { return window_.Texts().Lo
 
 void TRecoveryKeeper::Flush() { worker_.WaitIdle(); }
 
+TRecoveryKeeper::TTextState TRecoveryKeeper::StateOf(const TEditorPage& page) {
+    return {page.Editor->Model().TextVersion(), page.Editor->Lines().Encoding()};
+}
+
 TRecoveryKeeper::TTracked& TRecoveryKeeper::Track(TEditorPage& page, TClock::time_point now) {
     const auto found = tracked_.find(&page);
     if (found != tracked_.end()) return found->second;
     TTracked& tracked = tracked_[&page];
     tracked.CopyName = std::to_string(nextCopy_++) + std::string(RecoveryCopyExtension);
-    tracked.SeenVersion = page.Editor->Model().TextVersion();
+    tracked.Seen = StateOf(page);
     tracked.LastChange = now;
     // A closed document's copy goes at once; the page is only a key here by then.
     connect(&page, &QObject::destroyed, this, [this, key = &page] {
@@ -56,16 +60,14 @@ TRecoveryKeeper::TTracked& TRecoveryKeeper::Track(TEditorPage& page, TClock::tim
 }
 
 void TRecoveryKeeper::Check() {
-    if (checking_) return;  // an error box shown from here runs the event loop
-    checking_ = true;
     const TClock::time_point now = TClock::now();
     for (int index = 0; index < window_.PageCount(); ++index) {
         TEditorPage* page = window_.Page(index);
         if (page == nullptr) continue;
         TTracked& tracked = Track(*page, now);
-        const uint64_t version = page->Editor->Model().TextVersion();
-        if (version != tracked.SeenVersion) {
-            tracked.SeenVersion = version;
+        const TTextState state = StateOf(*page);
+        if (state != tracked.Seen) {
+            tracked.Seen = state;
             tracked.LastChange = now;
         }
         if (!page->HasUnsavedText()) {
@@ -73,7 +75,7 @@ void TRecoveryKeeper::Check() {
             tracked.Waiting = false;
             continue;
         }
-        if (tracked.HasCopy && tracked.WrittenVersion == version) continue;
+        if (tracked.HasCopy && tracked.Written == state) continue;
         if (!tracked.Waiting) {
             tracked.Waiting = true;
             tracked.FirstWaiting = now;
@@ -82,7 +84,6 @@ void TRecoveryKeeper::Check() {
             Write(*page, tracked);
         }
     }
-    checking_ = false;
 }
 
 bool TRecoveryKeeper::EnsureFolder() {
@@ -113,7 +114,7 @@ void TRecoveryKeeper::Write(TEditorPage& page, TTracked& tracked) {
         }
     });
     tracked.HasCopy = true;
-    tracked.WrittenVersion = tracked.SeenVersion;
+    tracked.Written = tracked.Seen;
     tracked.Waiting = false;
 }
 
@@ -126,7 +127,7 @@ void TRecoveryKeeper::Remove(TTracked& tracked) {
 void TRecoveryKeeper::WriteFailed(const QString& reason) {
     if (failureShown_) return;
     failureShown_ = true;
-    window_.Dialogs().ShowError(&window_.Window(), Text("RECOVERY_WRITE_FAILED").arg(reason));
+    window_.ShowNotice(Text("RECOVERY_WRITE_FAILED").arg(reason));
 }
 
 } // namespace korvel

@@ -7,12 +7,15 @@
 // writes it. A copy goes when its document is saved or back at its saved text, or is closed;
 // all go when the program ends normally, since closing asks about every unsaved document first.
 // Copies live in a folder of this run's own (TRecoveryFolder), which no other Korvel touches.
-// A failure to write is shown once, and again only after a copy was written since.
+// A failure to write is told in the notice panel (a box would take the keys being typed), once,
+// and again only after a copy was written since. A copy says how its bytes read: reopened in
+// another encoding, the document gets a new copy as after an edit.
 #pragma once
 
 #include "RecoveryCopy.h"
 #include "RecoveryFolder.h"
 #include "SerialWorker.h"
+#include "TextCodec.h"
 
 #include <QObject>
 #include <QString>
@@ -50,9 +53,11 @@ public:
     TRecoveryKeeper(const TRecoveryKeeper&) = delete;
     TRecoveryKeeper& operator=(const TRecoveryKeeper&) = delete;
 
-    // At start, after the splash: reports damaged copies (kept in "damaged" under the root) and
-    // asks whether to restore the intact ones, as unsaved documents with their names, to discard
-    // them, or to decide at a later start.
+    // At start, after the splash: first offers the copies of files whose save in place did not
+    // finish (UnfinishedSaveOffer.h); then reports damaged recovery copies (kept in "damaged"
+    // under the root) and asks whether to restore the intact ones, as unsaved documents with
+    // their names (an "Untitled N" taken already gets a number of its own), to discard them, or
+    // to decide at a later start.
     void OfferLeftovers();
 
     // Looks at every document now and writes or removes copies as they are due (the timer's work).
@@ -63,11 +68,19 @@ public:
     std::string Folder() const;
 
 private:
+    // What a copy must follow: the text, and the encoding it reads in.
+    struct TTextState {
+        uint64_t Version = 0;
+        TTextEncoding Encoding = TTextEncoding::Utf8;
+        bool operator==(const TTextState&) const = default;
+    };
+    static TTextState StateOf(const TEditorPage& page);
+
     struct TTracked {
         std::string CopyName;  // in this run's folder
         bool HasCopy = false;
-        uint64_t WrittenVersion = 0;
-        uint64_t SeenVersion = 0;
+        TTextState Written;
+        TTextState Seen;
         bool Waiting = false;  // a change waits for its copy
         TClock::time_point LastChange;
         TClock::time_point FirstWaiting;
@@ -86,7 +99,7 @@ private:
         TRecoveryCopy Copy;
     };
     void Restore(const std::vector<TLeftover>& leftovers);
-    TEditorPage& AddRestoredPage(const TRecoveryCopy& copy);
+    TEditorPage& AddRestoredPage(const TRecoveryCopy& copy, const QString& name);
     void Adopt(TEditorPage& page, const std::string& path);
     QString DamagedText(TRecoveryDamage damage) const;
 
@@ -97,7 +110,6 @@ private:
     std::map<const TEditorPage*, TTracked> tracked_;
     int nextCopy_ = 1;
     QTimer* timer_ = nullptr;
-    bool checking_ = false;
     bool failureShown_ = false;
     TSerialWorker worker_;  // last: its thread ends before the members its tasks use
 };

@@ -1,5 +1,6 @@
-// At start: what earlier runs left in their recovery folders, offered to the user; restored
-// copies open as unsaved documents with the names they had.
+// At start: what earlier runs left behind, offered to the user: the saves in place they did not
+// finish, then the copies in their recovery folders, which open as unsaved documents with the
+// names they had.
 #include "RecoveryKeeper.h"
 
 #include "CodeEditor.h"
@@ -9,10 +10,12 @@
 #include "FileIO.h"
 #include "DocumentWindow.h"
 #include "QtText.h"
+#include "RestoredNames.h"
 #include "TextCodec.h"
+#include "UnfinishedSaveOffer.h"
+#include "UnfinishedSaves.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +47,10 @@ QString TRecoveryKeeper::DamagedText(TRecoveryDamage damage) const {
 }
 
 void TRecoveryKeeper::OfferLeftovers() {
+    // A file on disk that may be half written comes first; a document restored after it may
+    // hold the text its save did not finish writing.
+    OfferUnfinishedSaves(window_, SavingFolder());
+
     // Locked now: another Korvel starting at the same time passes these folders by.
     const std::vector<std::unique_ptr<TRecoveryFolder>> folders = TRecoveryFolder::TakeLeftovers(root_);
     std::vector<TLeftover> leftovers;
@@ -86,30 +93,39 @@ void TRecoveryKeeper::OfferLeftovers() {
 }
 
 void TRecoveryKeeper::Restore(const std::vector<TLeftover>& leftovers) {
-    int first = -1;
+    std::vector<TRestoredCopyName> copies;
     for (const TLeftover& leftover : leftovers) {
+        copies.push_back({leftover.Copy.DisplayName, !leftover.Copy.FileName.empty()});
+    }
+    std::vector<std::string> open;
+    for (int index = 0; index < window_.PageCount(); ++index) {
+        if (const TEditorPage* page = window_.Page(index)) open.push_back(page->DisplayName().toStdString());
+    }
+    const TRestoredNames names = NameRestoredDocuments(copies, open, window_.UntitledNumber());
+
+    int first = -1;
+    for (size_t index = 0; index < leftovers.size(); ++index) {
         // A page that cannot be made (a rules file the reader rejects) keeps its copy for later.
         RunGuarded(window_.Dialogs(), &window_.Window(), [&] {
-            TEditorPage& page = AddRestoredPage(leftover.Copy);
-            Adopt(page, leftover.Path);
+            TEditorPage& page = AddRestoredPage(leftovers[index].Copy, QString::fromStdString(names.Names[index]));
+            Adopt(page, leftovers[index].Path);
             if (first < 0) first = window_.IndexOfPage(page);
         });
     }
+    // New goes on after every number in use.
+    window_.SetUntitledNumber(std::max(window_.UntitledNumber(), names.Highest));
     if (first < 0) return;
     // The commands follow the page shown first, not the last one restored.
     window_.ShowPage(first);
     window_.ActivePage()->UpdateUndoState();
 }
 
-TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy) {
-    // Made as New makes a page, then given the copy's names and text; a restored "Untitled N"
-    // keeps its number, and New goes on after the highest such number.
+TEditorPage& TRecoveryKeeper::AddRestoredPage(const TRecoveryCopy& copy, const QString& name) {
+    // Made as New makes a page, then given its name, the copy's file name and text; the page
+    // takes no number of its own.
     const int untitledBefore = window_.UntitledNumber();
     const int index = window_.AddPage(QString(), true);
-    const QString name = QString::fromStdString(copy.DisplayName);
-    static const QRegularExpression untitled(QStringLiteral("^Untitled (\\d+)$"));
-    const QRegularExpressionMatch match = untitled.match(name);
-    window_.SetUntitledNumber(std::max(untitledBefore, copy.FileName.empty() && match.hasMatch() ? match.captured(1).toInt() : 0));
+    window_.SetUntitledNumber(untitledBefore);
 
     TEditorPage& page = *window_.Page(index);
     page.SetDisplayName(name);
@@ -128,7 +144,7 @@ void TRecoveryKeeper::Adopt(TEditorPage& page, const std::string& path) {
     TTracked& tracked = Track(page, TClock::now());
     if (::rename(path.c_str(), folder_->PathOf(tracked.CopyName).c_str()) != 0) return;
     tracked.HasCopy = true;
-    tracked.WrittenVersion = tracked.SeenVersion = page.Editor->Model().TextVersion();
+    tracked.Written = tracked.Seen = StateOf(page);
 }
 
 } // namespace korvel
