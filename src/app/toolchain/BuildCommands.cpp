@@ -7,13 +7,12 @@
 #include "MessagePanel.h"
 #include "PluralForms.h"
 #include "ProfileFile.h"
-#include "ProgramKind.h"
+#include "ProgramOfDocument.h"
 #include "RunForm.h"
 #include "TextCodec.h"
 #include "Translator.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,14 +161,11 @@ std::optional<QString> TBuildCommands::SaveForBuild(TEditorPage& page) {
 }
 
 QString TBuildCommands::ExpectedProgram(const TEditorPage& page, const QString& documentPath) const {
-    const TProgramKind kind = ChooseProgramKind(page.Editor->Lines().Text()).Kind;
-    return QString::fromStdString(ProductPath(documentPath.toStdString(), kind == TProgramKind::Com ? "com" : "exe"));
+    return QString::fromStdString(ProgramPathOf(documentPath.toStdString(), page.Editor->Lines().Text()));
 }
 
 bool TBuildCommands::NeedsBuild(const TEditorPage& page, const QString& documentPath, const QString& program) const {
-    const QFileInfo programFile(program);
-    return page.Modified || !programFile.exists() ||
-           programFile.lastModified() < QFileInfo(documentPath).lastModified();
+    return korvel::NeedsBuild(page.Modified, documentPath.toStdString(), program.toStdString()) != TBuildNeed::UpToDate;
 }
 
 // --- Build and Make ------------------------------------------------------------------------------
@@ -238,9 +234,20 @@ void TBuildCommands::BuildFinished(const TBuildOutcome& outcome, const QString& 
 
 // --- Messages ------------------------------------------------------------------------------------
 
-std::vector<TMessageRow> TBuildCommands::Rows() const {
+QString TBuildCommands::NoteText(const TBuildNote& note) const {
+    const QString tool = ToolName(note.Tool);
+    switch (note.Kind) {
+    case TBuildNoteKind::NoFile: return Text("BUILD_NO_FILE").arg(tool, QString::fromStdString(note.File));
+    case TBuildNoteKind::ExitCode: return Text("BUILD_EXIT_CODE").arg(tool).arg(note.Number);
+    case TBuildNoteKind::NotFinished: return Text("BUILD_NOT_FINISHED").arg(tool);
+    case TBuildNoteKind::TimedOut: return Text("BUILD_TIMED_OUT").arg(tool).arg(note.Number);
+    }
+    return QString();
+}
+
+std::vector<TMessageRow> TBuildCommands::Rows(const TBuildReport& report) const {
     std::vector<TMessageRow> rows;
-    if (!outcome_) return rows;
+    rows.reserve(report.Rows.size() + 1);
     const auto kindText = [this](TMessageKind kind) {
         switch (kind) {
         case TMessageKind::Error: return Text("MESSAGE_ERROR");
@@ -250,70 +257,46 @@ std::vector<TMessageRow> TBuildCommands::Rows() const {
         }
         return QString();
     };
-    for (const TBuildMessage& message : outcome_->Messages) {
+    for (const TReportRow& reported : report.Rows) {
         TMessageRow row;
-        row.Kind = message.Message.Kind;
+        row.Kind = reported.Kind;
         row.KindText = kindText(row.Kind);
-        row.Path = QString::fromStdString(message.Path);
-        row.File = row.Path.isEmpty() ? DosText(message.Message.File) : QFileInfo(row.Path).fileName();
-        row.Line = message.Message.Line;
-        const std::string text =
-            message.Message.Macro.empty() ? message.Message.Text : message.Message.Macro + " " + message.Message.Text;
-        row.Text = DosText(text);
-        rows.push_back(std::move(row));
-    }
-    // What went wrong when the tools' own messages do not say it.
-    const auto own = [&](TMessageKind kind, const QString& text) {
-        TMessageRow row;
-        row.Kind = kind;
-        row.KindText = kindText(kind);
-        row.Text = text;
-        rows.push_back(std::move(row));
-    };
-    const QString tool = ToolName(outcome_->LastTool);
-    const TMessageCounts counts = [&] {
-        std::vector<TToolMessage> messages;
-        for (const TBuildMessage& message : outcome_->Messages) messages.push_back(message.Message);
-        return CountMessages(messages);
-    }();
-    switch (outcome_->Status) {
-    case TBuildStatus::Succeeded:
-    case TBuildStatus::Stopped: break;
-    case TBuildStatus::Failed: {
-        const std::optional<int>& code =
-            outcome_->LastTool == TBuildTool::Assembler ? outcome_->AssemblerExitCode : outcome_->LinkerExitCode;
-        if (!outcome_->MissingFile.empty()) {
-            own(TMessageKind::Error, Text("BUILD_NO_FILE").arg(tool, QString::fromStdString(outcome_->MissingFile)));
-        } else if (counts.Errors == 0) {
-            own(TMessageKind::Error, Text("BUILD_EXIT_CODE").arg(tool).arg(code.value_or(0)));
+        if (reported.IsNote()) {
+            row.Text = NoteText(reported.Note);
+        } else {
+            const TBuildMessage& message = outcome_->Messages[reported.Message];
+            row.Path = QString::fromStdString(message.Path);
+            row.File = row.Path.isEmpty() ? DosText(message.Message.File) : QFileInfo(row.Path).fileName();
+            row.Line = message.Message.Line;
+            const std::string text =
+                message.Message.Macro.empty() ? message.Message.Text : message.Message.Macro + " " + message.Message.Text;
+            row.Text = DosText(text);
         }
-        break;
+        rows.push_back(std::move(row));
     }
-    case TBuildStatus::NotFinished: own(TMessageKind::Fatal, Text("BUILD_NOT_FINISHED").arg(tool)); break;
-    case TBuildStatus::TimedOut:
-        own(TMessageKind::Fatal, Text("BUILD_TIMED_OUT").arg(tool).arg(Settings().TimeLimitSeconds));
-        break;
+    if (!outcomeError_.isEmpty()) {
+        TMessageRow row;
+        row.Kind = TMessageKind::Error;
+        row.KindText = kindText(row.Kind);
+        row.Text = outcomeError_;
+        rows.push_back(std::move(row));
     }
-    if (!outcomeError_.isEmpty()) own(TMessageKind::Error, outcomeError_);
     return rows;
 }
 
 void TBuildCommands::ShowOutcome() {
     if (!outcome_) return;
-    const std::vector<TMessageRow> rows = Rows();
-    int errors = 0;
-    int warnings = 0;
-    for (const TMessageRow& row : rows) {
-        if (row.Kind == TMessageKind::Error || row.Kind == TMessageKind::Fatal) ++errors;
-        if (row.Kind == TMessageKind::Warning) ++warnings;
-    }
-    const bool stopped = outcome_->Status == TBuildStatus::Stopped;
+    const TBuildReport report = ReportBuild(*outcome_, Settings().TimeLimitSeconds);
+    const std::vector<TMessageRow> rows = Rows(report);
+    const int errors = report.Errors + (outcomeError_.isEmpty() ? 0 : 1);
+    const int warnings = report.Warnings;
+    const bool stopped = report.Verdict == TBuildVerdict::Stopped;
     const QString summary = stopped ? Text("BUILD_STOPPED") : Counts(errors, warnings);
     Panel->Show(rows, summary, DosText(outcome_->RawOutput));
     NextMessage1->setEnabled(!rows.empty());
     PreviousMessage1->setEnabled(!rows.empty());
 
-    if (outcome_->Status == TBuildStatus::Succeeded && outcomeError_.isEmpty()) {
+    if (report.Verdict == TBuildVerdict::Succeeded && outcomeError_.isEmpty()) {
         const QString program = QFileInfo(QString::fromStdString(outcome_->ProgramPath)).fileName();
         SetStatus([this, program] { return Text("BUILD_SUCCEEDED").arg(program); });
     } else if (stopped) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "BuildController.h"
+#include "BuildReport.h"
 #include "BuildSettings.h"
 #include "ToolChain.h"
 
@@ -92,7 +93,8 @@ private:
     void BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error);
     // The last outcome as rows, summary and status text in the current language.
     void ShowOutcome();
-    std::vector<TMessageRow> Rows() const;
+    std::vector<TMessageRow> Rows(const TBuildReport& report) const;
+    QString NoteText(const TBuildNote& note) const;
     void SetStatus(std::function<QString()> text);
     void Retranslate();
 

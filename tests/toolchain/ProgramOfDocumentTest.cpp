@@ -1,0 +1,60 @@
+// The program a document gives and whether Run builds it first, with the files' times set.
+#include "ProgramOfDocument.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace korvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramOfDocumentTest, TheProgramIsAComOrAnExeBesideTheDocument) {
+    test::TemporaryFolder temporary;
+    const std::string document = temporary.PathOf("Моя программа.v2.asm");
+    EXPECT_EQ(ProgramPathOf(document, "\t.model small\r\n\tend\r\n"), temporary.PathOf("Моя программа.v2.exe"));
+    EXPECT_EQ(ProgramPathOf(document, "\torg 100h\r\n"), temporary.PathOf("Моя программа.v2.com"));
+    EXPECT_EQ(ProgramPathOf(temporary.PathOf("PROG.ASM"), "; korvel: com\r\n"), temporary.PathOf("PROG.COM"));
+}
+
+TEST(ProgramOfDocumentTest, RunBuildsFirstWhenTheProgramIsMissingOrOlderThanTheDocument) {
+    struct Case {
+        const char* name;
+        bool modified;
+        bool program;             // a program file is there
+        int programAge;           // seconds before the document's time (negative: after it)
+        bool programIsFolder;
+        TBuildNeed expected;
+    };
+    const Case cases[] = {
+        {"built after the last change", false, true, -5, false, TBuildNeed::UpToDate},
+        {"built in the same instant", false, true, 0, false, TBuildNeed::UpToDate},
+        {"edited and not saved", true, true, -5, false, TBuildNeed::DocumentModified},
+        {"never built", false, false, 0, false, TBuildNeed::NoProgram},
+        {"a folder where the program goes", false, true, -5, true, TBuildNeed::NoProgram},
+        {"saved after the build", false, true, 5, false, TBuildNeed::ProgramOlder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder temporary;
+        const fs::path document = temporary.Path() / "prog.asm";
+        const fs::path program = temporary.Path() / "prog.exe";
+        std::ofstream(document) << "\tend\r\n";
+        const fs::file_time_type documentTime = fs::last_write_time(document);
+        if (c.program) {
+            if (c.programIsFolder) {
+                fs::create_directory(program);
+            } else {
+                std::ofstream(program) << "MZ";
+            }
+            fs::last_write_time(program, documentTime - std::chrono::seconds(c.programAge));
+        }
+        EXPECT_EQ(NeedsBuild(c.modified, document.string(), program.string()), c.expected);
+    }
+}
+
+} // namespace
+} // namespace korvel
