@@ -67,13 +67,25 @@ std::vector<std::string_view> DosPathParts(std::string_view name) {
 
 } // namespace
 
+bool IsDosDeviceName(std::string_view base) {
+    constexpr std::string_view Devices[] = {"CON", "NUL", "PRN", "AUX", "CLOCK$", "CONFIG$", "EMMXXXX0", "XMSXXXX0"};
+    for (const std::string_view device : Devices) {
+        if (EqualsIgnoringCase(base, device)) return true;
+    }
+    // COM1 to COM9 and LPT1 to LPT9.
+    if (base.size() != 4 || base[3] < '1' || base[3] > '9') return false;
+    return EqualsIgnoringCase(base.substr(0, 3), "COM") || EqualsIgnoringCase(base.substr(0, 3), "LPT");
+}
+
 std::string ShortDosBaseName(std::string_view fileName) {
     std::string name;
     for (const char c : BaseOf(fileName)) {
         if (name.size() == 8) break;
         if (IsShortNameCharacter(c)) name += AsciiUpper(c);
     }
-    return name.empty() ? "PROGRAM" : name;
+    if (name.empty()) return "PROGRAM";
+    if (IsDosDeviceName(name)) name = name.substr(0, 7) + "_";
+    return name;
 }
 
 std::optional<std::string> DosFileName(std::string_view name) {

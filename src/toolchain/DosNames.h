@@ -13,7 +13,8 @@ namespace korvel {
 
 // The base of the short name the document gets inside the build ("HELLO" for "hello.asm"): the
 // letters, digits and underscores of its name without the last extension, upper-cased, at most
-// eight; "PROGRAM" when none are left.
+// eight; "PROGRAM" when none are left. A base that DOS would take for a device gets an underscore
+// ("CON_" for "con.asm").
 std::string ShortDosBaseName(std::string_view fileName);
 
 // A file name as DOS takes it from a program: upper case, the base cut to eight characters and the
@@ -27,6 +28,11 @@ std::optional<std::string> DosFileName(std::string_view name);
 // eight characters, a dot and at most three), of ASCII characters DOS allows. Others ("lab 1.asm",
 // "отчёт.txt", "notes.text") stay out of the program's sight: it can neither find nor open them.
 bool IsVisibleDosName(std::string_view name);
+
+// Whether DOS takes a file name with this base (any extension, any letter case) for one of its
+// devices: "CON", "NUL", "PRN", "AUX", "COM1" to "COM9", "LPT1" to "LPT9", "CLOCK$" and the
+// memory managers' drivers. Opening "CON.ASM" reads the keyboard, writing "NUL.OBJ" writes nothing.
+bool IsDosDeviceName(std::string_view base);
 
 // The file the build writes beside a document: "/w/lab.1.asm" with "exe" gives "/w/lab.1.exe".
 // The extension is upper case when the document's is ("PROG.ASM" gives "PROG.EXE"), and a file

@@ -209,6 +209,23 @@ private slots:
         QCOMPARE(session.Panel().RawOutput->toPlainText().count("TLINK.EXE /t HELLO.OBJ,HELLO.COM"), 1);
     }
 
+    // DOS takes these names for its devices whatever their extension: "con.asm" would be the
+    // keyboard and the screen.
+    void DocumentsNamedLikeDevicesBuild_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"con", "nul", "prn", "aux", "lpt1", "com1", "Com9"}) QTest::newRow(name) << name;
+    }
+    void DocumentsNamedLikeDevicesBuild() {
+        QFETCH(QString, name);
+        TBuildSession session("TimeLimit=10\n");
+        session.OpenDocument("\t.model small\r\n\tmov ax, 1 ;@warning Checked\r\n\tend\r\n", name + ".asm");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Rows(), QStringList{"Warning|" + name + ".asm|2|Checked"});
+        QCOMPARE(session.Build().StatusText->text(), "Build succeeded: " + name + ".exe");
+        QCOMPARE(session.Read(Documents + "/" + name + ".exe").left(2), QByteArray("MZ"));
+    }
+
     void LinkerMessagesNameTheDocument() {
         TBuildSession session;
         session.OpenDocument("\tcall foo ;@link-error Undefined symbol FOO\r\n; ;@link-warning No stack\r\n");

@@ -25,6 +25,19 @@ TEST(DosNamesTest, ShortBaseNames) {
         {"noextension", "NOEXTENS"},
         {".asm", "ASM"},
         {"", "PROGRAM"},
+        // DOS devices, whatever the extension and letter case, never name a file of the build.
+        {"con.asm", "CON_"},
+        {"NUL.ASM", "NUL_"},
+        {"prn.asm", "PRN_"},
+        {"Aux.asm", "AUX_"},
+        {"lpt1.asm", "LPT1_"},
+        {"com9.asm", "COM9_"},
+        {"LPT 1.asm", "LPT1_"},
+        {"emmxxxx0.asm", "EMMXXXX_"},
+        {"com10.asm", "COM10"},
+        {"com0.asm", "COM0"},
+        {"console.asm", "CONSOLE"},
+        {"con.lab.asm", "CONLAB"},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(ShortDosBaseName(name), expected) << name;
 }
