@@ -52,6 +52,17 @@ void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTab
          "Эмулятор завершился раньше, чем %1 закончил работу.");
     text("BUILD_NO_FILE", "%1 ended without writing %2.", "%1 завершился, не создав %2.");
     text("BUILD_EXIT_CODE", "%1 ended with exit code %2.", "%1 завершился с кодом %2.");
+    text("BUILD_PRODUCT_IS_DOCUMENT",
+         "The build would write its result over “%1”, which is the document itself. Give the document a name "
+         "that ends in .asm.",
+         "Сборка записала бы свой результат поверх «%1», а это сам документ. Дайте документу имя, "
+         "оканчивающееся на .asm.");
+    text("BUILD_PRODUCT_IS_INCLUDED",
+         "The build would write its result over “%1”, which the document includes. Rename the included file.",
+         "Сборка записала бы свой результат поверх «%1», а этот файл включён в документ. Переименуйте "
+         "включаемый файл.");
+    text("BUILD_PRODUCT_NOT_A_FILE", "The build cannot put its result in “%1”: something that is not a file is there.",
+         "Сборка не может записать свой результат в «%1»: там находится не файл.");
     text("BUILD_NO_TOOLS", "TASM.EXE or TLINK.EXE not found in %1", "TASM.EXE или TLINK.EXE не найден в %1");
     text("BUILD_NO_EMULATOR",
          "No DOS emulator found. Install DOSBox (the Debian package dosbox), or name the emulator in "

@@ -2,11 +2,9 @@
 
 #include "FileErrors.h"
 #include "FileIO.h"
-#include "NameLookup.h"
 #include "PathParts.h"
 
 #include <cerrno>
-#include <unistd.h>
 
 namespace korvel {
 
@@ -16,12 +14,6 @@ constexpr std::string_view Prompt = "C:\\>";
 constexpr std::string_view LineEnd = "\r\n";
 
 std::string ShortBaseOf(const std::string& documentPath) { return ShortDosBaseName(FileNameOf(documentPath)); }
-
-// A product of an earlier build beside the document, removed for Make.
-void RemoveIfThere(const std::string& path) {
-    if (!FileExists(path)) return;
-    if (::unlink(path.c_str()) != 0) throw FileCreateError(path, errno);
-}
 
 } // namespace
 
@@ -34,7 +26,11 @@ void TBuildJob::Prepare() {
     const std::string source = ReadFileBytes(request_.DocumentPath);
     plan_ = MakeBuildPlan(ShortBaseOf(request_.DocumentPath), ChooseProgramKind(source).Kind,
                           request_.Tools.Debugger.has_value());
-    if (request_.Clean) RemoveOldProducts();
+    products_ = BuildProductsOf(request_.DocumentPath, plan_.Kind);
+    // Before anything is written or removed.
+    const std::vector<std::string> sources{request_.DocumentPath};
+    CheckProducts(products_, sources);
+    if (request_.Clean) RemoveOldProducts(products_, sources);
 
     folder_ = std::make_unique<TPrivateFolder>();
     folder_->Write(plan_.SourceName, source);
@@ -44,17 +40,10 @@ void TBuildJob::Prepare() {
     folder_->Write(dos::ConfigurationName, EmulatorConfiguration(true, BuildAutoexec(folder_->Path())));
 }
 
-void TBuildJob::RemoveOldProducts() const {
-    for (const std::string_view extension : {"obj", "com", "exe"}) {
-        RemoveIfThere(ProductPath(request_.DocumentPath, extension));
-    }
-}
-
 TEmulatorSession TBuildJob::Session() const { return SessionInFolder(folder_->Path(), true); }
 
-void TBuildJob::CopyBack(const std::string& name, std::string_view extension) const {
+void TBuildJob::CopyBack(const std::string& name, const std::string& target) const {
     const std::optional<std::string> bytes = folder_->Read(name);
-    const std::string target = ProductPath(request_.DocumentPath, extension);
     if (!bytes) throw FileCreateError(target, ENOENT);
     WriteFileAtomically(target, *bytes);
 }
@@ -102,10 +91,9 @@ TBuildOutcome TBuildJob::Finish(const TEmulatorEnd& end) {
         outcome.MissingFile = plan_.ProgramName;
         return outcome;
     }
-    CopyBack(plan_.ObjectName, "obj");
-    const std::string_view programExtension = plan_.Kind == TProgramKind::Com ? "com" : "exe";
-    CopyBack(plan_.ProgramName, programExtension);
-    outcome.ProgramPath = ProductPath(request_.DocumentPath, programExtension);
+    CopyBack(plan_.ObjectName, products_.Object);
+    CopyBack(plan_.ProgramName, products_.Program);
+    outcome.ProgramPath = products_.Program;
     outcome.Status = TBuildStatus::Succeeded;
     return outcome;
 }

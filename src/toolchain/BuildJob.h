@@ -5,6 +5,7 @@
 // user's, and puts the object file and the program beside the document.
 #pragma once
 
+#include "BuildProducts.h"
 #include "DosNames.h"
 #include "DosScript.h"
 #include "Emulator.h"
@@ -65,7 +66,9 @@ public:
     explicit TBuildJob(TBuildRequest request);
 
     // Make removes the document's old products first. Reads the document as it is on disk.
-    // Throws FileOpenError or FileCreateError (the private folder, the old products).
+    // Throws TProductRefusal (before anything is written or removed) when a product would be
+    // a file the build reads, FileOpenError or FileCreateError (the private folder, the old
+    // products).
     void Prepare();
 
     // Valid after Prepare: how to start the emulator (in the private folder).
@@ -80,11 +83,11 @@ public:
     const std::string& DocumentPath() const { return request_.DocumentPath; }
 
 private:
-    void RemoveOldProducts() const;
-    void CopyBack(const std::string& name, std::string_view extension) const;
+    void CopyBack(const std::string& name, const std::string& target) const;
 
     TBuildRequest request_;
     TBuildPlan plan_;
+    TBuildProducts products_;
     TDosNameMap names_;
     std::unique_ptr<TPrivateFolder> folder_;
 };

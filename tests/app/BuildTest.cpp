@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <unistd.h>
 
 namespace korvel {
 
@@ -195,6 +196,59 @@ private slots:
         QVERIFY(session.WaitForBuild());
         QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.COM")));
         QVERIFY(QFile::exists(program));
+    }
+
+    // A product of the build is never a file it reads: the document (named like a product, or
+    // reached through a link) or an included file. Build refuses before anything is written;
+    // Make leaves such a file alone and deletes only the old products that are not the document.
+    void NoProductIsTheDocument_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("make");
+        QTest::addColumn<QString>("link");   // "hard NAME" or "symbolic NAME": a link to the document
+        QTest::addColumn<QString>("refusal"); // the error, or empty when the build goes on
+        QTest::addColumn<QString>("program"); // the program made, when it goes on
+        const QByteArray exe = "\t.model small\r\n\tmov ax, 1\r\n\tend\r\n";
+        const QByteArray com = "\t.model tiny\r\n\torg 100h\r\nstart:\tret\r\n\tend start\r\n";
+        const auto writes = [](const QString& name) {
+            return "The build would write its result over “" + name +
+                   "”, which is the document itself. Give the document a name that ends in .asm.";
+        };
+        QTest::newRow("Build of prog.obj") << "prog.obj" << exe << false << "" << writes("prog.obj") << "";
+        QTest::newRow("Make of prog.obj") << "prog.obj" << exe << true << "" << writes("prog.obj") << "";
+        QTest::newRow("Build of a tiny notes.com") << "notes.com" << com << false << "" << writes("notes.com") << "";
+        QTest::newRow("Make of notes.com") << "notes.com" << exe << true << "" << "" << "notes.exe";
+        QTest::newRow("Make of NOTES.EXE, a .COM source") << "NOTES.EXE" << com << true << "" << "" << "NOTES.COM";
+        QTest::newRow("an object hard-linked to the document")
+            << "lab.asm" << exe << false << "hard lab.obj" << writes("lab.obj") << "";
+        QTest::newRow("Build with a program linked to the document")
+            << "lab.asm" << exe << false << "symbolic lab.exe" << writes("lab.exe") << "";
+        QTest::newRow("Make with a program linked to the document")
+            << "lab.asm" << exe << true << "symbolic lab.exe" << writes("lab.exe") << "";
+    }
+    void NoProductIsTheDocument() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, source);
+        QFETCH(bool, make);
+        QFETCH(QString, link);
+        QFETCH(QString, refusal);
+        QFETCH(QString, program);
+        TBuildSession session;
+        session.OpenDocument(source, name);
+        const QString document = session.DocumentPath(name);
+        if (link.startsWith("hard ")) {
+            QVERIFY(::link(QFile::encodeName(document), QFile::encodeName(session.DocumentPath(link.mid(5)))) == 0);
+        } else if (link.startsWith("symbolic ")) {
+            QVERIFY(QFile::link(document, session.DocumentPath(link.mid(9))));
+        }
+        (make ? session.Main().Make1 : session.Main().Build2)->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Read(Documents + "/" + name), source);
+        QCOMPARE(session.Dialogs.Errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        if (!program.isEmpty()) {
+            QCOMPARE(session.Build().StatusText->text(), "Build succeeded: " + program);
+            QVERIFY(QFile::exists(session.DocumentPath(program)));
+        }
     }
 
     void ATinyModelSourceBecomesACom() {

@@ -191,12 +191,26 @@ void TBuildCommands::StartBuild(const QString& documentPath, bool clean, const T
     request.DocumentPath = documentPath.toStdString();
     request.Tools = tools;
     request.Clean = clean;
-    controller_->StartBuild(request, emulator, std::chrono::seconds(Settings().TimeLimitSeconds));
+    try {
+        controller_->StartBuild(request, emulator, std::chrono::seconds(Settings().TimeLimitSeconds));
+    } catch (const TProductRefusal& refusal) {
+        throw std::runtime_error(RefusalText(refusal).toStdString());
+    }
     outcome_.reset();
     outcomeDocument_ = documentPath;
     outcomeError_.clear();
     Retranslate();
     ShowPanel();
+}
+
+QString TBuildCommands::RefusalText(const TProductRefusal& refusal) const {
+    const QString product = QFileInfo(QString::fromStdString(refusal.Product())).fileName();
+    switch (refusal.Reason()) {
+    case TProductRefusal::TReason::IsTheDocument: return Text("BUILD_PRODUCT_IS_DOCUMENT").arg(product);
+    case TProductRefusal::TReason::IsAnIncludedFile: return Text("BUILD_PRODUCT_IS_INCLUDED").arg(product);
+    case TProductRefusal::TReason::NotAFile: return Text("BUILD_PRODUCT_NOT_A_FILE").arg(product);
+    }
+    return QString::fromStdString(refusal.what());
 }
 
 void TBuildCommands::Stop() { controller_->Stop(); }

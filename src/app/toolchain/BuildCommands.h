@@ -95,6 +95,7 @@ private:
     void ShowOutcome();
     std::vector<TMessageRow> Rows(const TBuildReport& report) const;
     QString NoteText(const TBuildNote& note) const;
+    QString RefusalText(const TProductRefusal& refusal) const;
     void SetStatus(std::function<QString()> text);
     void Retranslate();
 
