@@ -63,6 +63,8 @@ void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTab
          "включаемый файл.");
     text("BUILD_PRODUCT_NOT_A_FILE", "The build cannot put its result in “%1”: something that is not a file is there.",
          "Сборка не может записать свой результат в «%1»: там находится не файл.");
+    text("BUILD_PRODUCTS_NOT_WRITTEN", "The build's result could not be put beside the document: %1",
+         "Результат сборки не удалось записать рядом с документом: %1");
     text("BUILD_NO_TOOLS", "TASM.EXE or TLINK.EXE not found in %1", "TASM.EXE или TLINK.EXE не найден в %1");
     text("BUILD_NO_EMULATOR",
          "No DOS emulator found. Install DOSBox (the Debian package dosbox), or name the emulator in "

@@ -83,19 +83,32 @@ TBuildOutcome TBuildJob::Finish(const TEmulatorEnd& end) {
     }
     if (*outcome.AssemblerExitCode != 0) return outcome;
     if (!objectMade) {
+        // Whoever ran after it, the object file was the assembler's to write.
         outcome.MissingFile = plan_.ObjectName;
+        outcome.MissingFileTool = TBuildTool::Assembler;
         return outcome;
     }
     if (*outcome.LinkerExitCode != 0) return outcome;
     if (!folder_->Read(plan_.ProgramName)) {
         outcome.MissingFile = plan_.ProgramName;
+        outcome.MissingFileTool = TBuildTool::Linker;
         return outcome;
     }
-    CopyBack(plan_.ObjectName, products_.Object);
-    CopyBack(plan_.ProgramName, products_.Program);
+    PutProductsBesideTheDocument(outcome);
+    return outcome;
+}
+
+void TBuildJob::PutProductsBesideTheDocument(TBuildOutcome& outcome) const {
+    try {
+        CopyBack(plan_.ObjectName, products_.Object);
+        CopyBack(plan_.ProgramName, products_.Program);
+    } catch (const std::exception& error) {
+        outcome.Status = TBuildStatus::ProductsNotWritten;
+        outcome.ProductError = error.what();
+        return;
+    }
     outcome.ProgramPath = products_.Program;
     outcome.Status = TBuildStatus::Succeeded;
-    return outcome;
 }
 
 } // namespace korvel

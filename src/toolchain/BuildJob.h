@@ -36,10 +36,11 @@ struct TEmulatorEnd {
 
 enum class TBuildStatus {
     Succeeded,
-    Failed,      // a tool reported failure: messages, exit codes or missing files tell
-    NotFinished, // the emulator ended before a tool had finished
+    Failed,             // a tool reported failure: messages, exit codes or missing files tell
+    NotFinished,        // the emulator ended before a tool had finished
     TimedOut,
     Stopped,
+    ProductsNotWritten, // the tools did their work, but it could not be put beside the document
 };
 
 // A message with the user's file it names (empty when it names none, or one that is not there).
@@ -58,7 +59,10 @@ struct TBuildOutcome {
     // emulator's own output when it failed. DOS bytes (code page 866).
     std::string RawOutput;
     std::string ProgramPath; // beside the document, when the build succeeded
-    std::string MissingFile; // for Failed: the file a tool that ended well did not write
+    // For Failed: the file a tool that ended well did not write, and that tool.
+    std::string MissingFile;
+    TBuildTool MissingFileTool = TBuildTool::Assembler;
+    std::string ProductError; // for ProductsNotWritten: why
 };
 
 class TBuildJob {
@@ -75,7 +79,8 @@ public:
     TEmulatorSession Session() const;
     const std::string& Folder() const { return folder_->Path(); }
 
-    // After the emulator ended. Writing the products beside the document throws FileCreateError.
+    // After the emulator ended. Products that cannot be written beside the document make the
+    // outcome ProductsNotWritten, with the tools' messages kept.
     TBuildOutcome Finish(const TEmulatorEnd& end);
 
     const TBuildPlan& Plan() const { return plan_; }
@@ -84,6 +89,7 @@ public:
 
 private:
     void CopyBack(const std::string& name, const std::string& target) const;
+    void PutProductsBesideTheDocument(TBuildOutcome& outcome) const;
 
     TBuildRequest request_;
     TBuildPlan plan_;

@@ -16,6 +16,7 @@ std::optional<TReportRow> OwnNote(const TBuildOutcome& outcome, int toolErrors, 
         row.Kind = TMessageKind::Error;
         if (!outcome.MissingFile.empty()) {
             row.Note.Kind = TBuildNoteKind::NoFile;
+            row.Note.Tool = outcome.MissingFileTool;
             row.Note.File = outcome.MissingFile;
             return row;
         }
@@ -30,6 +31,11 @@ std::optional<TReportRow> OwnNote(const TBuildOutcome& outcome, int toolErrors, 
     case TBuildStatus::NotFinished:
         row.Kind = TMessageKind::Fatal;
         row.Note.Kind = TBuildNoteKind::NotFinished;
+        return row;
+    case TBuildStatus::ProductsNotWritten:
+        row.Kind = TMessageKind::Error;
+        row.Note.Kind = TBuildNoteKind::ProductsNotWritten;
+        row.Note.File = outcome.ProductError;
         return row;
     case TBuildStatus::TimedOut:
         row.Kind = TMessageKind::Fatal;

@@ -18,6 +18,7 @@ enum class TBuildNoteKind {
     ExitCode,    // Tool ended with exit code Number
     NotFinished, // the emulator ended before Tool had finished
     TimedOut,    // Tool did not finish within Number seconds
+    ProductsNotWritten, // the build's result could not be put beside the document: File is why
 };
 
 struct TBuildNote {

@@ -128,6 +128,20 @@ std::optional<std::string> TDosNameMap::Resolve(std::string_view dosName) const 
     bool throughAlias = parts.size() > alias.size();
     for (size_t i = 0; throughAlias && i < alias.size(); ++i) throughAlias = EqualsIgnoringCase(parts[i], alias[i]);
     if (throughAlias) parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(alias.size()));
+    // "." and ".." are followed by name, and never out of the folder the name starts in: a
+    // tool's message must not lead the editor to a file the build did not hand it.
+    std::vector<std::string_view> inside;
+    for (const std::string_view part : parts) {
+        if (part == ".") continue;
+        if (part != "..") {
+            inside.push_back(part);
+        } else if (inside.empty()) {
+            return std::nullopt;
+        } else {
+            inside.pop_back();
+        }
+    }
+    parts = std::move(inside);
     if (parts.empty()) return std::nullopt;
     if (!throughAlias && parts.size() == 1 && EqualsIgnoringCase(parts[0], shortSourceName_)) return documentPath_;
 

@@ -291,6 +291,36 @@ private slots:
         QCOMPARE(session.Main().PageControl->count(), 1);
     }
 
+    // A NUL in a tool's line shows as a visible sign, and the rest of the line follows it.
+    void ControlCharactersInMessagesShowAndCutNothing() {
+        TBuildSession session;
+        session.OpenDocument("\tmov ax, 1 ;@error Bad^@value after the NUL\r\n");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Rows(), QStringList{"Error|" + DocumentName + "|1|Bad\u2400value after the NUL"});
+        session.Panel().RawOutputButton->click();
+        QVERIFY(session.Panel().RawOutput->toPlainText().contains("V1.ASM(1) Bad\u2400value after the NUL\n"));
+    }
+
+    // Products that cannot be put beside the document fail the build with the reason, and the
+    // tools' messages stay.
+    void AResultThatCannotBeWrittenFailsTheBuildWithTheReason() {
+        TBuildSession session;
+        session.OpenDocument("\t.model small\r\n\tmov ax, 1 ;@warning Checked\r\n\tend\r\n");
+        session.Main().Build2->trigger();
+        // Something takes the program's place while the tools run.
+        QVERIFY(QDir().mkpath(session.DocumentPath("Очень длинное имя программы.v1.exe")));
+        QVERIFY(session.WaitForBuild());
+        const QStringList rows = session.Rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], "Warning|" + DocumentName + "|2|Checked");
+        QVERIFY2(rows[1].startsWith("Error||0|The build's result could not be put beside the document: Cannot create file"),
+                 qPrintable(rows[1]));
+        QVERIFY2(rows[1].contains("Очень длинное имя программы.v1.exe"), qPrintable(rows[1]));
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 1 error, 1 warning"));
+        QVERIFY(session.Dialogs.Errors.isEmpty());
+    }
+
     void AnUntitledDocumentIsSavedWhereTheUserSays() {
         TBuildSession session;
         session.Main().New1->trigger();

@@ -1,6 +1,7 @@
 // A build's private folder and what becomes of the tools' work, with the emulator played by the
 // test: it writes what the tools would have written, then the job finishes.
 #include "BuildJob.h"
+#include "BuildReport.h"
 #include "FileIO.h"
 #include "RunJob.h"
 #include "TemporaryFolder.h"
@@ -127,6 +128,11 @@ TEST_F(BuildJobTest, EveryWayABuildFails) {
          {}, TBuildStatus::Failed, TBuildTool::Linker, ""},
         {"no program", {assembled[0], assembled[1], {"LINK.RC", "0\r\n"}}, {}, TBuildStatus::Failed, TBuildTool::Linker,
          "V1.EXE"},
+        // The assembler said all was well but left no object file (it wrote to a device, say):
+        // the linker could not read it, yet the file missing is the assembler's.
+        {"no object, though the linker ran",
+         {{"ASM.RC", "0\r\n"}, {"LINK.OUT", "Fatal: Bad object file record in V1.OBJ\r\n"}, {"LINK.RC", "0\r\n1\r\n2\r\n"}},
+         {}, TBuildStatus::Failed, TBuildTool::Linker, "V1.OBJ"},
         {"assembler never ended", {}, {}, TBuildStatus::NotFinished, TBuildTool::Assembler, ""},
         {"linker never ended", {assembled[0], assembled[1]}, {}, TBuildStatus::NotFinished, TBuildTool::Linker, ""},
         {"emulator failed", {}, {false, false, true, "Exit to error: no video"}, TBuildStatus::NotFinished,
@@ -145,6 +151,13 @@ TEST_F(BuildJobTest, EveryWayABuildFails) {
         EXPECT_EQ(outcome.Status, c.status);
         EXPECT_EQ(outcome.LastTool, c.lastTool);
         EXPECT_EQ(outcome.MissingFile, c.missingFile);
+        if (!c.missingFile.empty()) {
+            // The note names the tool that should have written the file.
+            const TBuildReport report = ReportBuild(outcome, 60);
+            ASSERT_TRUE(!report.Rows.empty() && report.Rows.back().IsNote());
+            EXPECT_EQ(report.Rows.back().Note.Kind, TBuildNoteKind::NoFile);
+            EXPECT_EQ(report.Rows.back().Note.Tool, c.missingFile == "V1.OBJ" ? TBuildTool::Assembler : TBuildTool::Linker);
+        }
         EXPECT_TRUE(outcome.ProgramPath.empty());
         EXPECT_FALSE(fs::exists(documents_ / "Очень длинное имя программы.v1.exe"));
         EXPECT_FALSE(fs::exists(documents_ / "Очень длинное имя программы.v1.obj"));
@@ -152,6 +165,32 @@ TEST_F(BuildJobTest, EveryWayABuildFails) {
             EXPECT_NE(outcome.RawOutput.find("Exit to error: no video"), std::string::npos);
         }
     }
+}
+
+TEST_F(BuildJobTest, AProgramThatCannotBePutBesideTheDocumentFailsTheBuildAndKeepsTheMessages) {
+    TBuildJob job(Request());
+    job.Prepare();
+    Leave(job, "ASM.OUT", "*Warning* V1.ASM(3) Open procedure: MAIN\r\n");
+    Leave(job, "ASM.RC", "0\r\n");
+    Leave(job, "V1.OBJ", "object");
+    Leave(job, "LINK.RC", "0\r\n");
+    Leave(job, "V1.EXE", "MZprogram");
+    // Something took the program's place while the tools ran.
+    fs::create_directory(documents_ / "Очень длинное имя программы.v1.exe");
+
+    const TBuildOutcome outcome = job.Finish({});
+    EXPECT_EQ(outcome.Status, TBuildStatus::ProductsNotWritten);
+    EXPECT_TRUE(outcome.ProgramPath.empty());
+    EXPECT_NE(outcome.ProductError.find("Очень длинное имя программы.v1.exe"), std::string::npos) << outcome.ProductError;
+    ASSERT_EQ(outcome.Messages.size(), 1u);
+    EXPECT_EQ(outcome.Messages[0].Message.Text, "Open procedure: MAIN");
+
+    const TBuildReport report = ReportBuild(outcome, 60);
+    ASSERT_EQ(report.Rows.size(), 2u);
+    EXPECT_EQ(report.Rows[1].Note.Kind, TBuildNoteKind::ProductsNotWritten);
+    EXPECT_EQ(report.Rows[1].Note.File, outcome.ProductError);
+    EXPECT_EQ(report.Errors, 1);
+    EXPECT_EQ(report.Verdict, TBuildVerdict::Failed);
 }
 
 TEST_F(BuildJobTest, ErrorsAreCountedWithTheirFilesAndExitCodes) {

@@ -55,6 +55,9 @@ TEST(BuildReportTest, EachOutcomeGivesTheToolsMessagesThenANoteWhereTheyDoNotSay
          {TBuildNoteKind::NoFile, Asm, "V1.OBJ", 0}, 1, 0, TBuildVerdict::Failed},
         {"no program, errors or not", TBuildStatus::Failed, Link, 0, 0, {asmError}, "V1.EXE", Error,
          {TBuildNoteKind::NoFile, Link, "V1.EXE", 0}, 2, 0, TBuildVerdict::Failed},
+        {"the result not written beside the document", TBuildStatus::ProductsNotWritten, Link, 0, 0, {asmWarning}, "",
+         Error, {TBuildNoteKind::ProductsNotWritten, Link, "Cannot create file \"/w/v1.exe\". Is a directory", 0}, 1, 1,
+         TBuildVerdict::Failed},
         {"the emulator ended during linking", TBuildStatus::NotFinished, Link, 0, std::nullopt, {}, "", Fatal,
          {TBuildNoteKind::NotFinished, Link, "", 0}, 1, 0, TBuildVerdict::Failed},
         {"a hung assembler", TBuildStatus::TimedOut, Asm, std::nullopt, std::nullopt, {asmWarning}, "", Fatal,
@@ -71,6 +74,8 @@ TEST(BuildReportTest, EachOutcomeGivesTheToolsMessagesThenANoteWhereTheyDoNotSay
         outcome.LinkerExitCode = c.linkerCode;
         outcome.Messages = c.messages;
         outcome.MissingFile = c.missingFile;
+        outcome.MissingFileTool = c.note.Tool;
+        outcome.ProductError = c.note.Kind == TBuildNoteKind::ProductsNotWritten ? c.note.File : "";
         const TBuildReport report = ReportBuild(outcome, 45);
 
         const size_t notes = c.noteKind ? 1 : 0;

@@ -96,6 +96,7 @@ TEST(DosNamesTest, NamesInMessagesLeadToTheUsersFiles) {
     std::ofstream(folder / "macros.inc") << "x";
     std::ofstream(folder / "lib" / "IO.INC") << "x";
     std::ofstream(folder / "program.asm") << "x"; // the document's short name, but another file
+    std::ofstream(temporary.Path() / "secret.inc") << "x"; // beside the document's folder: not the build's
     const TDosNameMap names(document, "PROGRAM.ASM", "C:\\SRC");
 
     const std::pair<const char*, std::string> cases[] = {
@@ -108,6 +109,13 @@ TEST(DosNamesTest, NamesInMessagesLeadToTheUsersFiles) {
         {"lib\\io.inc", (folder / "lib" / "IO.INC").string()},
         {"C:\\SRC\\LIB\\IO.INC", (folder / "lib" / "IO.INC").string()},
         {"C:\\SRC\\PROGRAM.ASM", (folder / "program.asm").string()}, // through the folder: the file there
+        {"lib\\..\\macros.inc", (folder / "macros.inc").string()},
+        {"C:\\SRC\\.\\MACROS.INC", (folder / "macros.inc").string()},
+        // Names never lead out of the folders the build mapped.
+        {"..\\secret.inc", ""},
+        {"C:\\SRC\\..\\SECRET.INC", ""},
+        {"lib\\..\\..\\secret.inc", ""},
+        {"C:\\..\\..\\tmp\\secret.inc", ""},
         {"MISSING.INC", ""},
         {"C:\\SRC", ""},
         {"LIB", ""}, // a folder is no file

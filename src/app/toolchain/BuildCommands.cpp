@@ -9,7 +9,7 @@
 #include "ProfileFile.h"
 #include "ProgramOfDocument.h"
 #include "RunForm.h"
-#include "TextCodec.h"
+#include "ToolText.h"
 #include "Translator.h"
 
 #include <QAction>
@@ -29,8 +29,7 @@ namespace korvel {
 
 namespace {
 
-// What the tools print is in the DOS code page.
-QString DosText(std::string_view bytes) { return QString::fromStdU32String(Decode(TTextEncoding::Cp866, bytes)); }
+QString DosText(std::string_view bytes) { return QString::fromStdU32String(ReadableToolText(bytes)); }
 
 QString ToolName(TBuildTool tool) {
     return QString::fromLatin1(tool == TBuildTool::Assembler ? AssemblerName : LinkerName);
@@ -255,6 +254,7 @@ QString TBuildCommands::NoteText(const TBuildNote& note) const {
     case TBuildNoteKind::ExitCode: return Text("BUILD_EXIT_CODE").arg(tool).arg(note.Number);
     case TBuildNoteKind::NotFinished: return Text("BUILD_NOT_FINISHED").arg(tool);
     case TBuildNoteKind::TimedOut: return Text("BUILD_TIMED_OUT").arg(tool).arg(note.Number);
+    case TBuildNoteKind::ProductsNotWritten: return Text("BUILD_PRODUCTS_NOT_WRITTEN").arg(QString::fromStdString(note.File));
     }
     return QString();
 }
@@ -306,7 +306,7 @@ void TBuildCommands::ShowOutcome() {
     const int warnings = report.Warnings;
     const bool stopped = report.Verdict == TBuildVerdict::Stopped;
     const QString summary = stopped ? Text("BUILD_STOPPED") : Counts(errors, warnings);
-    Panel->Show(rows, summary, DosText(outcome_->RawOutput));
+    Panel->Show(rows, summary, QString::fromStdU32String(ReadableToolOutput(outcome_->RawOutput)));
     NextMessage1->setEnabled(!rows.empty());
     PreviousMessage1->setEnabled(!rows.empty());
 

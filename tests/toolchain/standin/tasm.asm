@@ -7,7 +7,8 @@
 ;   ;@link-error TEXT     handed to the linker in the object file ("Error: TEXT in module M")
 ;   ;@link-warning TEXT   handed to the linker ("Warning: TEXT")
 ;   ;@hang                never ends (for the build's time limit)
-; A message inside a macro expansion is written as the mark's text: ";@error PRINT(3) ...".
+; A message inside a macro expansion is written as the mark's text: ";@error PRINT(3) ...", and
+; "^@" in a mark's text is written as a NUL byte, as a tool's line may hold one.
 ; Command line: TASM [/option...] [/iFOLDER] SOURCE[,OBJECT[,LISTING]]. Without errors it writes an
 ; object file that the stand-in TLINK reads and exits with 0; with errors it writes none and exits
 ; with 1. With /l (or a listing named) it writes a listing too: for a source marked
@@ -304,13 +305,13 @@ handle_marks:
         PRINT   "**Fatal** "
         call    print_place
         pop     si
-        call    print_z
+        call    print_mark_text
         call    print_crlf
         jmp     fail
 .message:
         call    print_place
         pop     si
-        call    print_z
+        call    print_mark_text
         call    print_crlf
         ret
 .link_error:
@@ -333,6 +334,33 @@ handle_marks:
         mov     [link_end], di
         ret
 .hang:  jmp     .hang
+
+; Writes the mark's text at SI as print_z does, each "^@" as a NUL byte.
+print_mark_text:
+        push    ax
+        push    cx
+        push    dx
+        push    si
+.next:  mov     al, [si]
+        test    al, al
+        jz      .done
+        inc     si
+        cmp     al, '^'
+        jne     .put
+        cmp     byte [si], '@'
+        jne     .put
+        inc     si
+        xor     al, al
+.put:   mov     [mark_character], al
+        mov     dx, mark_character
+        mov     cx, 1
+        call    print_n
+        jmp     .next
+.done:  pop     si
+        pop     dx
+        pop     cx
+        pop     ax
+        ret
 
 ; "FILE(LINE) " of the current level.
 print_place:
@@ -535,6 +563,7 @@ backslash:              db "\", 0
 object_header:          db "KORVEL STAND-IN OBJECT", CR, LF, "MODULE "
 object_header_end:
 crlf:                   db CR, LF
+mark_character:         db 0
 level:                  dw -1
 errors:                 dw 0
 warnings:               dw 0
