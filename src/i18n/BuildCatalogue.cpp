@@ -76,6 +76,8 @@ void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTab
     text("RUN_BAD_CHARACTER", "DOS cannot pass “%1” to a program.", "DOS не может передать программе «%1».");
     text("RUN_TOO_LONG", "The parameters are too long for DOS: %1 characters at most.",
          "Параметры слишком длинные для DOS: не больше %1 символов.");
+    text("RUN_NO_DEBUGGER", "TD.EXE was not found in %1: put it back, or untick Debug.",
+         "TD.EXE не найден в %1: верните его на место или снимите флажок «Отладка».");
     text("RUN_NOT_STARTED", "The emulator did not start: %1", "Эмулятор не запустился: %1");
 }
 

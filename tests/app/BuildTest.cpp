@@ -431,6 +431,29 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return session.Read(Documents + "/" + log) == logged; }, BuildTimeout));
     }
 
+    // The debugger is looked for when Run is pressed, not only at start: gone since, Run says
+    // so and starts nothing.
+    void DebugWithoutTheDebuggerSaysSoAndStartsNothing() {
+        TBuildSession session;
+        session.OpenDocument(GoodSource);
+        QVERIFY(QFile::remove(session.PathOf(Tools + "/td.exe")));
+        TrunForm& run = session.RunForm();
+        QString note;
+        bool busy = true;
+        QTimer::singleShot(0, &run, [&] {
+            run.DebugCheckBox->setChecked(true);
+            run.btnRunClick();
+            note = run.Label4->text();
+            busy = session.Build().Controller().Busy();
+            run.reject();
+        });
+        session.Main().Run1->trigger();
+        QCOMPARE(note, "TD.EXE was not found in " + session.PathOf(Tools) + ": put it back, or untick Debug.");
+        QVERIFY(!busy);
+        QVERIFY(session.Dialogs.Errors.isEmpty());
+        QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.exe")));
+    }
+
     void ParametersDosCannotTakeAreRefusedBeforeAnythingRuns() {
         TBuildSession session;
         session.OpenDocument(GoodSource);

@@ -86,6 +86,8 @@ private:
     QString ExpectedProgram(const TEditorPage& page, const QString& documentPath) const;
     bool NeedsBuild(const TEditorPage& page, const QString& documentPath, const QString& program) const;
     void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator);
+    // What to say when `run` asks for the debugger and it is not there; empty when all is well.
+    QString MissingDebugger(const TPendingRun& run) const;
     void StartRun(const QString& documentPath, const QString& program, const TPendingRun& run);
 
     void ShowPanel();

@@ -54,6 +54,11 @@ void TBuildCommands::RunFromDialog() {
     TPendingRun run;
     run.Parameters = runForm_->Edit2->text();
     run.Debug = runForm_->DebugCheckBox->isEnabled() && runForm_->DebugCheckBox->isChecked();
+    // The debugger found at start may have gone since.
+    if (const QString missing = MissingDebugger(run); !missing.isEmpty()) {
+        note->setText(missing);
+        return;
+    }
 
     // The parameters are checked before anything is saved or built.
     const QString document = DocumentPathOf(*page);
@@ -85,7 +90,19 @@ void TBuildCommands::RunFromDialog() {
     StartRun(*path, program, run);
 }
 
+QString TBuildCommands::MissingDebugger(const TPendingRun& run) const {
+    if (!run.Debug) return QString();
+    const TToolChain tools = Tools();
+    return tools.Debugger ? QString() : Text("RUN_NO_DEBUGGER").arg(QString::fromStdString(tools.Folder));
+}
+
 void TBuildCommands::StartRun(const QString& documentPath, const QString& program, const TPendingRun& run) {
+    // Again after a build: the debugger may have gone while it ran.
+    if (const QString missing = MissingDebugger(run); !missing.isEmpty()) {
+        if (runForm_ != nullptr) runForm_->Label4->setText(missing);
+        SetStatus([missing] { return missing; });
+        return;
+    }
     TRunRequest request;
     request.ProgramPath = program.toStdString();
     request.DocumentPath = documentPath.toStdString();
