@@ -1,8 +1,9 @@
 // What a build costs beyond the emulator: the time from Ctrl+B to the filled message list for a
 // small program with an error (the stand-in tools in DOSBox), next to the emulator's own start
 // and exit with nothing to do, each the median of several runs; how long Ctrl+B itself holds the
-// window, and the longest its event loop went without turning while builds ran. Prints its
-// figures and the target.
+// window, and the longest its event loop went without turning while builds ran; then a build whose
+// assembler prints 60,000 lines, and the longest the window was held while they were read and
+// listed. Prints its figures and the target.
 //   korvel_toolchain_bench [runs]
 #include "BuildCommands.h"
 #include "CodeEditor.h"
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -149,6 +151,45 @@ int main(int argc, char** argv) {
         builds.push_back(elapsed);
         starts.push_back(start);
     }
+    const qint64 smallBuildGap = longestGap;
+
+    // Tools that print 60,000 lines: the list must fill without holding the window.
+    constexpr int FloodLines = 60000;
+    write(QStringLiteral("Мои программы/Шестьдесят тысяч строк.asm"),
+          "\t.model small\r\n\tmov ax, 1 ;@flood 60000 Open procedure: MAIN\r\n\tend\r\n");
+    dialogs.OpenAnswers.push_back(work + QStringLiteral("/Мои программы/Шестьдесят тысяч строк.asm"));
+    form.Open1->trigger();
+    QElapsedTimer floodClock;
+    floodClock.start();
+    building = true;
+    longestGap = 0;
+    tick.restart();
+    form.Build2->trigger();
+    const bool flooded =
+        WaitFor([&] { return !build.Controller().Busy() && build.Panel->RowCount() >= FloodLines; }, 180000);
+    const double flood_ms = static_cast<double>(floodClock.nsecsElapsed()) / 1e6;
+    building = false;
+    if (!flooded) {
+        std::fprintf(stderr, "the build of 60,000 messages did not finish (%d rows)\n", build.Panel->RowCount());
+        return 1;
+    }
+
+    const qint64 floodGap = longestGap;
+    // Then the page of the tools' output, filled when it is first shown.
+    QElapsedTimer outputClock;
+    outputClock.start();
+    building = true;
+    longestGap = 0;
+    tick.restart();
+    build.Panel->RawOutputButton->click();
+    const bool output = WaitFor([&] { return build.Panel->RawOutputComplete(); }, 60000);
+    const double output_ms = static_cast<double>(outputClock.nsecsElapsed()) / 1e6;
+    building = false;
+    if (!output) {
+        std::fprintf(stderr, "the output page was not filled\n");
+        return 1;
+    }
+
     const double build_ms = Median(builds);
     const double start_ms = Median(starts);
     std::printf("Build of a small program, Ctrl+B to the filled message list: %.0f ms (median of %d)\n", build_ms, runs);
@@ -157,6 +198,13 @@ int main(int argc, char** argv) {
                 build_ms - start_ms);
     std::printf("Ctrl+B itself (save, folder, script, process start):         %.1f ms (median)\n", Median(startCalls));
     std::printf("Longest the event loop went without turning while building:  %lld ms (its heartbeat: 5 ms)\n",
+                static_cast<long long>(smallBuildGap));
+    std::printf("A tool printing %d lines, Ctrl+B to the filled list:        %.0f ms (%d rows)\n", FloodLines, flood_ms,
+                build.Panel->RowCount());
+    std::printf("Longest the window was held meanwhile:                       %lld ms (target: well under 100 ms)\n",
+                static_cast<long long>(floodGap));
+    std::printf("Its output shown, until the page holds every line:           %.0f ms\n", output_ms);
+    std::printf("Longest the window was held meanwhile:                       %lld ms (target: well under 100 ms)\n",
                 static_cast<long long>(longestGap));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "PathParts.h"
 
 #include <cerrno>
+#include <map>
 
 namespace korvel {
 
@@ -69,8 +70,14 @@ TBuildOutcome TBuildJob::Finish(const TEmulatorEnd& end) {
             outcome.Messages.push_back({std::move(message), {}});
         }
     }
+    // A tool names the same few files again and again; each is looked up on disk once.
+    std::map<std::string, std::string, std::less<>> resolved;
     for (TBuildMessage& message : outcome.Messages) {
-        if (!message.Message.File.empty()) message.Path = names_.Resolve(message.Message.File).value_or("");
+        const std::string& name = message.Message.File;
+        if (name.empty()) continue;
+        auto found = resolved.find(name);
+        if (found == resolved.end()) found = resolved.emplace(name, names_.Resolve(name).value_or("")).first;
+        message.Path = found->second;
     }
 
     const std::optional<int>& lastCode = linkerStarted ? outcome.LinkerExitCode : outcome.AssemblerExitCode;

@@ -7,6 +7,7 @@
 #include "EditorPage.h"
 #include "MessagePanel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -15,13 +16,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace korvel {
@@ -84,10 +88,19 @@ public:
         return QTest::qWaitFor([&] { return !Build().Controller().Busy(); }, BuildTimeout);
     }
 
+    // The tools' output as its page shows it, once the page is shown and filled.
+    QString RawOutput() const {
+        Panel().RawOutputButton->setChecked(true);
+        if (!QTest::qWaitFor([&] { return Panel().RawOutputComplete(); }, 10000)) return QStringLiteral("<unfinished>");
+        const QString text = Panel().RawOutput->toPlainText();
+        Panel().RawOutputButton->setChecked(false);
+        return text;
+    }
+
     QStringList Rows() const {
         QStringList rows;
         for (int i = 0; i < Panel().RowCount(); ++i) {
-            const TMessageRow* row = Panel().Row(i);
+            const std::optional<TMessageRow> row = Panel().Row(i);
             rows << QStringLiteral("%1|%2|%3|%4").arg(row->KindText, row->File).arg(row->Line).arg(row->Text);
         }
         return rows;
@@ -144,13 +157,13 @@ private slots:
         QVERIFY(!session.Build().StopBuildButton->isVisibleTo(&session.Main()));
         QVERIFY(session.Panel().isVisibleTo(&session.Main()));
         QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.exe")));
-        const QString raw = session.Panel().RawOutput->toPlainText();
+        const QString raw = session.RawOutput();
         QVERIFY2(raw.contains("TASM.EXE /zi /iC:\\SRC V1.ASM,V1.OBJ") && raw.contains("Error messages:    2"),
                  qPrintable(raw));
 
         // Enter on a message puts the caret on its line; an included file opens in a tab of its own.
         session.Panel().MessageList->setFocus();
-        session.Panel().MessageList->setCurrentItem(session.Panel().MessageList->topLevelItem(2));
+        session.Panel().MessageList->setCurrentIndex(session.Panel().MessageList->model()->index(2, 0));
         QTest::keyClick(session.Panel().MessageList, Qt::Key_Return);
         QCOMPARE(session.Main().ActivePage(), &page);
         QCOMPARE(page.Editor->CaretY(), 4);
@@ -260,7 +273,7 @@ private slots:
         QVERIFY(program != "<none>");
         QVERIFY(!program.startsWith("MZ"));
         QVERIFY(!QFile::exists(session.DocumentPath("hello.exe")));
-        QCOMPARE(session.Panel().RawOutput->toPlainText().count("TLINK.EXE /t HELLO.OBJ,HELLO.COM"), 1);
+        QCOMPARE(session.RawOutput().count("TLINK.EXE /t HELLO.OBJ,HELLO.COM"), 1);
     }
 
     // DOS takes these names for its devices whatever their extension: "con.asm" would be the
@@ -298,8 +311,7 @@ private slots:
         session.Main().Build2->trigger();
         QVERIFY(session.WaitForBuild());
         QCOMPARE(session.Rows(), QStringList{"Error|" + DocumentName + "|1|Bad\u2400value after the NUL"});
-        session.Panel().RawOutputButton->click();
-        QVERIFY(session.Panel().RawOutput->toPlainText().contains("V1.ASM(1) Bad\u2400value after the NUL\n"));
+        QVERIFY(session.RawOutput().contains("V1.ASM(1) Bad\u2400value after the NUL\n"));
     }
 
     // Products that cannot be put beside the document fail the build with the reason, and the
@@ -319,6 +331,43 @@ private slots:
         QVERIFY2(rows[1].contains("Очень длинное имя программы.v1.exe"), qPrintable(rows[1]));
         QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 1 error, 1 warning"));
         QVERIFY(session.Dialogs.Errors.isEmpty());
+    }
+
+    // The build's status names the document: a long name is cut in its middle instead of
+    // widening the window, and the tooltip and a screen reader still get the whole text.
+    void ALongNameInTheStatusNeverWidensTheWindow() {
+        TBuildSession session;
+        const QString name = QStringLiteral("Лабораторная работа номер семь: вывод строки, ввод числа и проверка того, "
+                                            "что всё это работает в DOSBox 0.74, v.asm");
+        QCOMPARE(name.size(), 115);
+        session.OpenDocument("\t.model small\r\n\tmov ax, 1\r\n\tend\r\n", name);
+        // The window never needs to be wider than the user made it.
+        constexpr int Width = 640;
+        session.Main().resize(Width, 480);
+        session.Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.Main()));
+        session.Main().Build2->trigger();
+        // While it builds, the status and the panel's summary name the document.
+        QTest::qWait(20);
+        QVERIFY(session.Build().StatusText->text().contains(name));
+        QVERIFY2(session.Main().minimumSizeHint().width() <= Width,
+                 qPrintable(QString::number(session.Main().minimumSizeHint().width())));
+        QVERIFY(session.WaitForBuild());
+        QTest::qWait(20);
+        QLabel& status = *session.Build().StatusText;
+        const QString text = "Build succeeded: " + name.chopped(3) + "exe";
+        QCOMPARE(status.text(), text);
+        QVERIFY2(session.Main().minimumSizeHint().width() <= Width,
+                 qPrintable(QString::number(session.Main().minimumSizeHint().width())));
+        QCOMPARE(session.Main().width(), Width);
+        QVERIFY(status.width() < status.fontMetrics().horizontalAdvance(text));
+
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), status.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&status, &hover);
+        QCOMPARE(QToolTip::text(), text);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&status);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), text);
     }
 
     void AnUntitledDocumentIsSavedWhereTheUserSays() {
@@ -390,7 +439,7 @@ private slots:
         session.Main().Build2->trigger();
         QVERIFY(session.WaitForBuild());
         QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Сборка не удалась: 2 ошибки, 1 предупреждение"));
-        QCOMPARE(session.Panel().MessageList->headerItem()->text(3), QStringLiteral("Сообщение"));
+        QCOMPARE(session.Panel().MessageList->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Сообщение"));
         QCOMPARE(session.Rows().value(1), "Ошибка|" + DocumentName + "|3|Undefined symbol: FOO");
         session.Main().English1->trigger();
         QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build failed: 2 errors, 1 warning"));

@@ -1,15 +1,17 @@
 #include "BuildCommands.h"
 
+#include "BuildMessageRows.h"
+
 #include "CodeEditor.h"
 #include "DocumentWindow.h"
 #include "EditorPage.h"
+#include "ElidedLabel.h"
 #include "EventGuard.h"
 #include "MessagePanel.h"
 #include "PluralForms.h"
 #include "ProfileFile.h"
 #include "ProgramOfDocument.h"
 #include "RunForm.h"
-#include "ToolText.h"
 #include "Translator.h"
 
 #include <QAction>
@@ -29,8 +31,6 @@ namespace korvel {
 
 namespace {
 
-QString DosText(std::string_view bytes) { return QString::fromStdU32String(ReadableToolText(bytes)); }
-
 QString ToolName(TBuildTool tool) {
     return QString::fromLatin1(tool == TBuildTool::Assembler ? AssemblerName : LinkerName);
 }
@@ -49,7 +49,7 @@ TBuildCommands::TBuildCommands(IDocumentWindow& window) : QObject(&window.Window
     window.AddPanelBelowDocuments(*Panel);
 
     QStatusBar& status = window.StatusArea();
-    StatusText = new QLabel(&status);
+    StatusText = new TElidedLabel(&status); // a long document name must not widen the window
     StatusText->setObjectName(QStringLiteral("BuildStatus"));
     StatusText->setIndent(2);
     Progress = new QProgressBar(&status);
@@ -87,8 +87,8 @@ TBuildCommands::TBuildCommands(IDocumentWindow& window) : QObject(&window.Window
     });
     connect(controller_, &TBuildController::StepChanged, this, [this](TBuildController::TStep step) { ShowStep(step); });
     connect(controller_, &TBuildController::BuildFinished, this,
-            [this](const TBuildOutcome& outcome, const QString& document, const QString& error) {
-                RunGuarded(window_.Dialogs(), &window_.Window(), [&] { BuildFinished(outcome, document, error); });
+            [this](std::shared_ptr<const TFinishedBuild> build, const QString& document, const QString& error) {
+                RunGuarded(window_.Dialogs(), &window_.Window(), [&] { BuildFinished(std::move(build), document, error); });
             });
     connect(controller_, &TBuildController::RunStarted, this, [this] {
         if (runForm_ != nullptr && runForm_->isVisible()) runForm_->accept();
@@ -196,6 +196,7 @@ void TBuildCommands::StartBuild(const QString& documentPath, bool clean, const T
         throw std::runtime_error(RefusalText(refusal).toStdString());
     }
     outcome_.reset();
+    output_.clear();
     outcomeDocument_ = documentPath;
     outcomeError_.clear();
     Retranslate();
@@ -226,19 +227,22 @@ void TBuildCommands::ShowStep(TBuildController::TStep step) {
     SetStatus([this, key, name] { return Text(key).arg(name); });
 }
 
-void TBuildCommands::BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error) {
-    outcome_ = outcome;
+void TBuildCommands::BuildFinished(std::shared_ptr<const TFinishedBuild> build, const QString& documentPath,
+                                   const QString& error) {
+    outcome_ = std::shared_ptr<const TBuildOutcome>(build, &build->Outcome);
+    output_ = build->Output;
     outcomeDocument_ = documentPath;
     outcomeError_ = error;
-    const bool succeeded = outcome.Status == TBuildStatus::Succeeded && error.isEmpty();
-    if (succeeded) programs_[documentPath] = QString::fromStdString(outcome.ProgramPath);
+    const QString program = QString::fromStdString(outcome_->ProgramPath);
+    const bool succeeded = outcome_->Status == TBuildStatus::Succeeded && error.isEmpty();
+    if (succeeded) programs_[documentPath] = program;
     ShowOutcome();
     ShowPanel();
 
     std::optional<TPendingRun> run = std::move(pendingRun_);
     pendingRun_.reset();
     if (run && succeeded) {
-        StartRun(documentPath, QString::fromStdString(outcome.ProgramPath), *run);
+        StartRun(documentPath, program, *run);
     } else if (run && runForm_ != nullptr) {
         runForm_->Label4->setText(StatusText->text());
     }
@@ -259,58 +263,33 @@ QString TBuildCommands::NoteText(const TBuildNote& note) const {
     return QString();
 }
 
-std::vector<TMessageRow> TBuildCommands::Rows(const TBuildReport& report) const {
-    std::vector<TMessageRow> rows;
-    rows.reserve(report.Rows.size() + 1);
-    const auto kindText = [this](TMessageKind kind) {
-        switch (kind) {
-        case TMessageKind::Error: return Text("MESSAGE_ERROR");
-        case TMessageKind::Warning: return Text("MESSAGE_WARNING");
-        case TMessageKind::Fatal: return Text("MESSAGE_FATAL");
-        case TMessageKind::Other: break;
-        }
-        return QString();
-    };
-    for (const TReportRow& reported : report.Rows) {
-        TMessageRow row;
-        row.Kind = reported.Kind;
-        row.KindText = kindText(row.Kind);
-        if (reported.IsNote()) {
-            row.Text = NoteText(reported.Note);
-        } else {
-            const TBuildMessage& message = outcome_->Messages[reported.Message];
-            row.Path = QString::fromStdString(message.Path);
-            row.File = row.Path.isEmpty() ? DosText(message.Message.File) : QFileInfo(row.Path).fileName();
-            row.Line = message.Message.Line;
-            const std::string text =
-                message.Message.Macro.empty() ? message.Message.Text : message.Message.Macro + " " + message.Message.Text;
-            row.Text = DosText(text);
-        }
-        rows.push_back(std::move(row));
-    }
-    if (!outcomeError_.isEmpty()) {
-        TMessageRow row;
-        row.Kind = TMessageKind::Error;
-        row.KindText = kindText(row.Kind);
-        row.Text = outcomeError_;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 void TBuildCommands::ShowOutcome() {
     if (!outcome_) return;
-    const TBuildReport report = ReportBuild(*outcome_, Settings().TimeLimitSeconds);
-    const std::vector<TMessageRow> rows = Rows(report);
-    const int errors = report.Errors + (outcomeError_.isEmpty() ? 0 : 1);
+    TBuildReport report = ReportBuild(*outcome_, Settings().TimeLimitSeconds);
+    std::map<size_t, QString> notes;
+    for (size_t index = 0; index < report.Rows.size(); ++index) {
+        if (report.Rows[index].IsNote()) notes[index] = NoteText(report.Rows[index].Note);
+    }
+    if (!outcomeError_.isEmpty()) { // what went wrong outside the tools
+        TReportRow row;
+        row.Kind = TMessageKind::Error;
+        notes[report.Rows.size()] = outcomeError_;
+        report.Rows.push_back(row);
+        ++report.Errors;
+    }
+    const int errors = report.Errors;
     const int warnings = report.Warnings;
-    const bool stopped = report.Verdict == TBuildVerdict::Stopped;
+    const TBuildVerdict verdict = outcomeError_.isEmpty() ? report.Verdict : TBuildVerdict::Failed;
+    const bool stopped = verdict == TBuildVerdict::Stopped;
+    const bool anyRows = !report.Rows.empty();
+    const TMessageKindTexts kinds{Text("MESSAGE_ERROR"), Text("MESSAGE_WARNING"), Text("MESSAGE_FATAL")};
+    auto rows = std::make_shared<TBuildMessageRows>(outcome_, std::move(report), kinds, std::move(notes));
     const QString summary = stopped ? Text("BUILD_STOPPED") : Counts(errors, warnings);
-    Panel->Show(rows, summary, QString::fromStdU32String(ReadableToolOutput(outcome_->RawOutput)));
-    NextMessage1->setEnabled(!rows.empty());
-    PreviousMessage1->setEnabled(!rows.empty());
+    Panel->Show(std::move(rows), summary, [output = output_] { return output; });
+    NextMessage1->setEnabled(anyRows);
+    PreviousMessage1->setEnabled(anyRows);
 
-    if (report.Verdict == TBuildVerdict::Succeeded && outcomeError_.isEmpty()) {
+    if (verdict == TBuildVerdict::Succeeded) {
         const QString program = QFileInfo(QString::fromStdString(outcome_->ProgramPath)).fileName();
         SetStatus([this, program] { return Text("BUILD_SUCCEEDED").arg(program); });
     } else if (stopped) {
@@ -353,7 +332,7 @@ void TBuildCommands::Retranslate() {
         ShowOutcome();
     } else if (controller_->Busy()) {
         const QString name = QFileInfo(controller_->DocumentPath()).fileName();
-        Panel->Show({}, Text("BUILD_STARTING").arg(name), QString());
+        Panel->Show(nullptr, Text("BUILD_STARTING").arg(name), nullptr);
     }
     SetStatus(status_);
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -92,10 +93,9 @@ private:
 
     void ShowPanel();
     void ShowStep(TBuildController::TStep step);
-    void BuildFinished(const TBuildOutcome& outcome, const QString& documentPath, const QString& error);
+    void BuildFinished(std::shared_ptr<const TFinishedBuild> build, const QString& documentPath, const QString& error);
     // The last outcome as rows, summary and status text in the current language.
     void ShowOutcome();
-    std::vector<TMessageRow> Rows(const TBuildReport& report) const;
     QString NoteText(const TBuildNote& note) const;
     QString RefusalText(const TProductRefusal& refusal) const;
     void SetStatus(std::function<QString()> text);
@@ -104,7 +104,8 @@ private:
     IDocumentWindow& window_;
     TrunForm* runForm_ = nullptr;
     TBuildController* controller_ = nullptr;
-    std::optional<TBuildOutcome> outcome_;
+    std::shared_ptr<const TBuildOutcome> outcome_; // shared with the panel's rows
+    QString output_;                               // the tools' output, readable
     QString outcomeDocument_;
     QString outcomeError_;
     std::function<QString()> status_;

@@ -2,6 +2,7 @@
 
 #include "FileIO.h"
 #include "ProcessRunner.h"
+#include "ToolText.h"
 
 #include <QTimer>
 
@@ -96,18 +97,30 @@ void TBuildController::BuildEnded(const TProcessEnd& end) {
     emulatorEnd.EmulatorOutput = end.Output.toStdString();
     if (!end.Error.isEmpty()) emulatorEnd.EmulatorOutput += end.Error.toStdString() + "\n";
 
-    const std::unique_ptr<TBuildJob> job = std::move(job_);
-    TBuildOutcome outcome;
-    QString error;
-    try {
-        outcome = job->Finish(emulatorEnd);
-    } catch (const std::exception& exception) {
-        error = QString::fromStdString(exception.what());
-    }
+    // Reading what the tools printed (tens of thousands of lines, maybe) and writing the products
+    // is done away from the window; the build stays busy until the outcome is back.
+    std::shared_ptr<TBuildJob> job = std::move(job_);
+    finisher_.Post([this, job = std::move(job), emulatorEnd]() mutable {
+        auto build = std::make_shared<TFinishedBuild>();
+        QString error;
+        try {
+            build->Outcome = job->Finish(emulatorEnd);
+            build->Output = QString::fromStdU32String(ReadableToolOutput(build->Outcome.RawOutput));
+        } catch (const std::exception& exception) {
+            error = QString::fromStdString(exception.what());
+        }
+        job.reset(); // its private folder goes here too
+        QMetaObject::invokeMethod(
+            this, [this, build = std::move(build), error]() mutable { Finished(std::move(build), error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TBuildController::Finished(std::shared_ptr<const TFinishedBuild> build, const QString& error) {
     const QString documentPath = documentPath_;
     documentPath_.clear();
     SetStep(TStep::Idle);
-    emit BuildFinished(outcome, documentPath, error);
+    emit BuildFinished(std::move(build), documentPath, error);
 }
 
 void TBuildController::StartRun(const TRunRequest& request, const std::string& emulator) {

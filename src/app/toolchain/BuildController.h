@@ -1,11 +1,13 @@
 // Runs builds and programs through the emulator, never on the user-interface thread: one build
-// at a time (a time limit ends a tool that hangs, Stop ends it at once), and any number of
+// at a time (a time limit ends a tool that hangs, Stop ends it at once; what the tools left is
+// read and the products written on a thread of the controller's own), and any number of
 // programs in emulator windows of their own. It finds out once which emulator a plain "dosbox"
 // is, by asking it for its version, before the first run that needs to know.
 #pragma once
 
 #include "BuildJob.h"
 #include "RunJob.h"
+#include "SerialWorker.h"
 
 #include <QObject>
 #include <QString>
@@ -22,6 +24,13 @@ namespace korvel {
 
 class TProcessRunner;
 struct TProcessEnd;
+
+// A build as it ended: the outcome, and what the tools printed made readable (ReadableToolOutput),
+// both made away from the window.
+struct TFinishedBuild {
+    TBuildOutcome Outcome;
+    QString Output;
+};
 
 class TBuildController : public QObject {
     Q_OBJECT
@@ -49,7 +58,8 @@ public:
 signals:
     void StepChanged(korvel::TBuildController::TStep step);
     // After the build; `error` is set when its products could not be written beside the document.
-    void BuildFinished(const korvel::TBuildOutcome& outcome, const QString& documentPath, const QString& error);
+    void BuildFinished(std::shared_ptr<const korvel::TFinishedBuild> build, const QString& documentPath,
+                       const QString& error);
     void RunStarted();
     void RunFailed(const QString& error);
 
@@ -60,6 +70,7 @@ private:
     void WithKind(const std::string& emulator, std::function<void(TEmulatorKind)> then);
     void SetStep(TStep step);
     void BuildEnded(const TProcessEnd& end);
+    void Finished(std::shared_ptr<const TFinishedBuild> build, const QString& error);
     void RunEnded(TRun* run, const TProcessEnd& end);
 
     TStep step_ = TStep::Idle;
@@ -70,6 +81,7 @@ private:
     std::chrono::seconds timeLimit_{0};
     std::map<std::string, TEmulatorKind> kinds_;
     std::vector<std::unique_ptr<TRun>> runs_;
+    TSerialWorker finisher_; // last: its thread ends before the members its tasks use
 };
 
 } // namespace korvel

@@ -1,21 +1,28 @@
 #include "MessagePanel.h"
 
+#include "ElidedLabel.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
-#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace korvel {
 
 namespace {
 
-enum Column { KindColumn, FileColumn, LineColumn, TextColumn, ColumnCount };
+// The output goes into its page this many lines at a time, each step a short turn of the window.
+constexpr int RawLinesPerStep = 2000;
+constexpr int ColumnSizingRows = 200;
+constexpr int MaximumFileColumn = 200; // pixels, when the list is narrow
 
 QToolButton* AddButton(QWidget& parent, QLayout& layout, const char* name) {
     auto* button = new QToolButton(&parent);
@@ -24,16 +31,6 @@ QToolButton* AddButton(QWidget& parent, QLayout& layout, const char* name) {
     button->setAutoRaise(true);
     layout.addWidget(button);
     return button;
-}
-
-QStyle::StandardPixmap KindIcon(TMessageKind kind) {
-    switch (kind) {
-    case TMessageKind::Error:
-    case TMessageKind::Fatal: return QStyle::SP_MessageBoxCritical;
-    case TMessageKind::Warning: return QStyle::SP_MessageBoxWarning;
-    case TMessageKind::Other: break;
-    }
-    return QStyle::SP_MessageBoxInformation;
 }
 
 } // namespace
@@ -46,7 +43,7 @@ TMessagePanel::TMessagePanel(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(2);
 
     auto* header = new QHBoxLayout;
-    MessageSummary = new QLabel(this);
+    MessageSummary = new TElidedLabel(this); // names the document while a build runs
     MessageSummary->setObjectName(QStringLiteral("MessageSummary"));
     MessageSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     header->addWidget(MessageSummary, 1);
@@ -58,14 +55,18 @@ TMessagePanel::TMessagePanel(QWidget* parent) : QFrame(parent) {
     layout->addLayout(header);
 
     pages_ = new QStackedWidget(this);
-    MessageList = new QTreeWidget(pages_);
+    model_ = new TMessageListModel(this);
+    MessageList = new QTreeView(pages_);
     MessageList->setObjectName(QStringLiteral("MessageList"));
-    MessageList->setColumnCount(ColumnCount);
+    MessageList->setModel(model_);
     MessageList->setRootIsDecorated(false);
     MessageList->setUniformRowHeights(true);
     MessageList->setAllColumnsShowFocus(true);
     MessageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    MessageList->setSelectionBehavior(QAbstractItemView::SelectRows);
     MessageList->header()->setStretchLastSection(true);
+    // Columns fit the rows on the screen and some way beyond, never all of a huge list.
+    MessageList->header()->setResizeContentsPrecision(ColumnSizingRows);
     pages_->addWidget(MessageList);
     RawOutput = new QPlainTextEdit(pages_);
     RawOutput->setObjectName(QStringLiteral("RawOutput"));
@@ -74,52 +75,60 @@ TMessagePanel::TMessagePanel(QWidget* parent) : QFrame(parent) {
     RawOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     pages_->addWidget(RawOutput);
     layout->addWidget(pages_, 1);
+    rawFill_ = new QTimer(this);
+    rawFill_->setSingleShot(true);
 
-    connect(MessageList, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { ActivateRow(MessageList->indexOfTopLevelItem(item)); });
+    connect(MessageList, &QTreeView::activated, this, [this](const QModelIndex& index) { ActivateRow(index.row()); });
     connect(NextMessageButton, &QToolButton::clicked, this, [this] { NextMessage(); });
     connect(PreviousMessageButton, &QToolButton::clicked, this, [this] { PreviousMessage(); });
     connect(RawOutputButton, &QToolButton::toggled, this, [this](bool shown) { ShowRawOutput(shown); });
     connect(CloseMessagesButton, &QToolButton::clicked, this, &QWidget::hide);
+    connect(rawFill_, &QTimer::timeout, this, [this] { FillRawOutputStep(); });
 }
 
-void TMessagePanel::SetColumns(const TMessageColumns& columns) {
-    MessageList->setHeaderLabels({columns.Kind, columns.File, columns.Line, columns.Text});
-}
+void TMessagePanel::SetColumns(const TMessageColumns& columns) { model_->SetColumns(columns); }
 
-void TMessagePanel::Show(const std::vector<TMessageRow>& rows, const QString& summary, const QString& rawOutput) {
+void TMessagePanel::Show(std::shared_ptr<const TMessageRows> rows, const QString& summary,
+                         std::function<QString()> rawOutput) {
     const int current = CurrentRow();
-    rows_ = rows;
-    MessageList->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const TMessageRow& row : rows_) {
-        auto* item = new QTreeWidgetItem;
-        item->setIcon(KindColumn, style()->standardIcon(KindIcon(row.Kind)));
-        item->setText(KindColumn, row.KindText);
-        item->setText(FileColumn, row.File);
-        if (row.Line > 0) item->setText(LineColumn, QString::number(row.Line));
-        item->setText(TextColumn, row.Text);
-        item->setToolTip(TextColumn, row.Text);
-        items.push_back(item);
+    model_->SetRows(std::move(rows));
+    for (int column : {TMessageListModel::KindColumn, TMessageListModel::FileColumn, TMessageListModel::LineColumn}) {
+        MessageList->resizeColumnToContents(column);
     }
-    MessageList->addTopLevelItems(items);
-    for (int column : {KindColumn, FileColumn, LineColumn}) MessageList->resizeColumnToContents(column);
-    if (current >= 0 && current < RowCount()) MessageList->setCurrentItem(MessageList->topLevelItem(current));
+    // A long file name leaves room for the message, cut in the view (its tooltip is the text).
+    const int fileWidth = std::max(MaximumFileColumn, MessageList->viewport()->width() / 3);
+    if (MessageList->columnWidth(TMessageListModel::FileColumn) > fileWidth) {
+        MessageList->setColumnWidth(TMessageListModel::FileColumn, fileWidth);
+    }
+    if (current >= 0 && current < RowCount()) SetCurrentRow(current);
     MessageSummary->setText(summary);
-    RawOutput->setPlainText(rawOutput);
-    PreviousMessageButton->setEnabled(!rows_.empty());
-    NextMessageButton->setEnabled(!rows_.empty());
+    PreviousMessageButton->setEnabled(RowCount() > 0);
+    NextMessageButton->setEnabled(RowCount() > 0);
+
+    rawFill_->stop();
+    rawSource_ = std::move(rawOutput);
+    rawText_.clear();
+    rawFilled_ = -1;
+    RawOutput->clear();
+    if (RawOutputButton->isChecked()) FillRawOutputStep();
 }
 
-int TMessagePanel::RowCount() const { return static_cast<int>(rows_.size()); }
+int TMessagePanel::RowCount() const { return model_->Count(); }
 
 int TMessagePanel::CurrentRow() const {
-    QTreeWidgetItem* item = MessageList->currentItem();
-    return item == nullptr ? -1 : MessageList->indexOfTopLevelItem(item);
+    const QModelIndex current = MessageList->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
-const TMessageRow* TMessagePanel::Row(int index) const {
-    return index >= 0 && index < RowCount() ? &rows_[static_cast<size_t>(index)] : nullptr;
+std::optional<TMessageRow> TMessagePanel::Row(int index) const {
+    const TMessageRow* row = model_->Row(index);
+    return row != nullptr ? std::optional<TMessageRow>(*row) : std::nullopt;
+}
+
+void TMessagePanel::SetCurrentRow(int index) {
+    const QModelIndex row = model_->index(index, 0);
+    MessageList->setCurrentIndex(row);
+    MessageList->scrollTo(row);
 }
 
 bool TMessagePanel::NextMessage() { return Step(1); }
@@ -136,15 +145,43 @@ bool TMessagePanel::Step(int delta) {
 }
 
 void TMessagePanel::ActivateRow(int index) {
-    const TMessageRow* row = Row(index);
+    const TMessageRow* row = model_->Row(index);
     if (row == nullptr) return;
-    if (CurrentRow() != index) MessageList->setCurrentItem(MessageList->topLevelItem(index));
-    if (row->Path.isEmpty()) return;
-    emit MessageActivated(row->Path, row->Line);
+    const QString path = row->Path;
+    const int line = row->Line;
+    if (CurrentRow() != index) SetCurrentRow(index);
+    if (path.isEmpty()) return;
+    emit MessageActivated(path, line);
 }
 
 void TMessagePanel::ShowRawOutput(bool shown) {
     pages_->setCurrentWidget(shown ? static_cast<QWidget*>(RawOutput) : static_cast<QWidget*>(MessageList));
+    if (shown && rawFilled_ < 0) FillRawOutputStep();
+}
+
+bool TMessagePanel::RawOutputComplete() const { return rawFilled_ > rawText_.size(); }
+
+void TMessagePanel::FillRawOutputStep() {
+    if (rawFilled_ < 0) {
+        rawText_ = rawSource_ ? rawSource_() : QString();
+        rawFilled_ = 0;
+    }
+    if (RawOutputComplete()) return;
+    // Up to the line break that ends the step's last line, or to the end.
+    qsizetype end = rawFilled_;
+    for (int lines = 0; lines < RawLinesPerStep; ++lines) {
+        end = rawText_.indexOf(QLatin1Char('\n'), lines == 0 ? end : end + 1);
+        if (end < 0) break;
+    }
+    if (end < 0) end = rawText_.size();
+    const QString piece = rawText_.mid(rawFilled_, end - rawFilled_);
+    if (rawFilled_ == 0) {
+        RawOutput->setPlainText(piece);
+    } else {
+        RawOutput->appendPlainText(piece); // a paragraph of its own: the line break before it
+    }
+    rawFilled_ = end + 1;
+    if (!RawOutputComplete()) rawFill_->start(0);
 }
 
 } // namespace korvel

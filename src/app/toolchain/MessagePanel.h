@@ -4,37 +4,29 @@
 // its file and line; Next and Previous step through the list and activate as they go.
 //
 // The panel only shows what it is given: the window renders the build's outcome into rows in
-// the current language and hands them over again when the language changes.
+// the current language and hands them over again when the language changes. However many rows
+// and lines there are, showing them never holds the window: rows are made only when they are
+// on the screen, and the output is put into its page a few thousand lines at a time, when that
+// page is first shown.
 #pragma once
 
-#include "ToolMessages.h"
+#include "MessageListModel.h"
 
 #include <QFrame>
 #include <QString>
 
-#include <vector>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 namespace korvel {
-
-struct TMessageRow {
-    TMessageKind Kind = TMessageKind::Other;
-    QString KindText; // empty for Other
-    QString File;     // as shown: the file's name
-    QString Path;     // the user's file; empty when the message names none that is there
-    int Line = 0;     // from 1; 0 for none
-    QString Text;
-};
-
-struct TMessageColumns {
-    QString Kind, File, Line, Text;
-};
 
 class TMessagePanel : public QFrame {
     Q_OBJECT
@@ -43,25 +35,27 @@ public:
     explicit TMessagePanel(QWidget* parent);
 
     void SetColumns(const TMessageColumns& columns);
-    // Replaces the list, the summary and the raw output; the row that was current stays current
-    // when there still is one.
-    void Show(const std::vector<TMessageRow>& rows, const QString& summary, const QString& rawOutput);
+    // Replaces the list, the summary and the output (`rawOutput` makes it, when it is first
+    // shown); the row that was current stays current when there still is one.
+    void Show(std::shared_ptr<const TMessageRows> rows, const QString& summary, std::function<QString()> rawOutput);
 
     int RowCount() const;
     int CurrentRow() const;
-    const TMessageRow* Row(int index) const;
+    std::optional<TMessageRow> Row(int index) const;
 
     // Select the next (previous) row and activate it; false when there is none.
     bool NextMessage();
     bool PreviousMessage();
     void ActivateRow(int index);
+    // Whether the output page holds all of the output (it is filled in steps once shown).
+    bool RawOutputComplete() const;
 
     QLabel* MessageSummary = nullptr;
     QToolButton* PreviousMessageButton = nullptr;
     QToolButton* NextMessageButton = nullptr;
     QToolButton* RawOutputButton = nullptr;
     QToolButton* CloseMessagesButton = nullptr;
-    QTreeWidget* MessageList = nullptr;
+    QTreeView* MessageList = nullptr;
     QPlainTextEdit* RawOutput = nullptr;
 
 signals:
@@ -69,10 +63,16 @@ signals:
 
 private:
     void ShowRawOutput(bool shown);
+    void FillRawOutputStep();
     bool Step(int delta);
+    void SetCurrentRow(int index);
 
     QStackedWidget* pages_ = nullptr;
-    std::vector<TMessageRow> rows_;
+    TMessageListModel* model_ = nullptr;
+    std::function<QString()> rawSource_;
+    QString rawText_;          // the output being put into its page
+    qsizetype rawFilled_ = -1; // how much of it is there; -1 before it is made
+    QTimer* rawFill_ = nullptr;
 };
 
 } // namespace korvel

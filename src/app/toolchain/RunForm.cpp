@@ -1,6 +1,7 @@
 #include "RunForm.h"
 
 #include "Catalogues.h"
+#include "ElidedLabel.h"
 #include "EventGuard.h"
 #include "Translator.h"
 
@@ -27,8 +28,9 @@ Widget* Place(QWidget& parent, const char* name, const QRect& geometry) {
 }
 
 // A label as wide as the text boxes, so that the text of either language fits.
+template <typename Label = QLabel>
 QLabel* PlaceLabel(QWidget& parent, const char* name, const QPoint& position) {
-    auto* label = new QLabel(&parent);
+    auto* label = new Label(&parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(position.x(), position.y(), 297, label->fontMetrics().height());
     return label;
@@ -53,7 +55,8 @@ TrunForm::TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm)
     Edit1->setReadOnly(true);
     Label2 = PlaceLabel(*this, "Label2", {8, 56});
     Edit2 = Place<QLineEdit>(*this, "Edit2", {8, 72, 297, 21});
-    Label4 = PlaceLabel(*this, "Label4", {8, 104});
+    // Notes may name long paths; the dialog's size is fixed.
+    Label4 = PlaceLabel<TElidedLabel>(*this, "Label4", {8, 104});
     Bevel1 = Place<QFrame>(*this, "Bevel1", {0, ClientSize.height() - ButtonBandHeight, ClientSize.width(), 2});
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);

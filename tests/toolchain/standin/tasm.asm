@@ -7,6 +7,7 @@
 ;   ;@link-error TEXT     handed to the linker in the object file ("Error: TEXT in module M")
 ;   ;@link-warning TEXT   handed to the linker ("Warning: TEXT")
 ;   ;@hang                never ends (for the build's time limit)
+;   ;@flood N TEXT        N warnings of TEXT on this line (for the benchmark of long outputs)
 ; A message inside a macro expansion is written as the mark's text: ";@error PRINT(3) ...", and
 ; "^@" in a mark's text is written as a NUL byte, as a tool's line may hold one.
 ; Command line: TASM [/option...] [/iFOLDER] SOURCE[,OBJECT[,LISTING]]. Without errors it writes an
@@ -286,6 +287,9 @@ handle_marks:
         mov     di, mark_program
         call    starts_with
         je      .program
+        mov     di, mark_flood
+        call    starts_with
+        je      flood
 .done:  ret
 .program:
         jmp     take_fixture_name
@@ -341,25 +345,115 @@ print_mark_text:
         push    cx
         push    dx
         push    si
-.next:  mov     al, [si]
+.run:   mov     dx, si                  ; the run of bytes up to the end or a "^@"
+.scan:  mov     al, [si]
         test    al, al
-        jz      .done
-        inc     si
+        jz      .last
         cmp     al, '^'
-        jne     .put
-        cmp     byte [si], '@'
-        jne     .put
-        inc     si
-        xor     al, al
-.put:   mov     [mark_character], al
-        mov     dx, mark_character
+        jne     .on
+        cmp     byte [si + 1], '@'
+        je      .nul
+.on:    inc     si
+        jmp     .scan
+.nul:   mov     cx, si
+        sub     cx, dx
+        call    print_n
+        mov     dx, nul_byte
         mov     cx, 1
         call    print_n
-        jmp     .next
-.done:  pop     si
+        add     si, 2
+        jmp     .run
+.last:  mov     cx, si
+        sub     cx, dx
+        call    print_n
+        pop     si
         pop     dx
         pop     cx
         pop     ax
+        ret
+
+; ";@flood N TEXT" (SI at N): the line "*Warning* FILE(LINE) TEXT" made once, written N times.
+flood:
+        xor     bx, bx                  ; N
+.digit: mov     al, [si]
+        sub     al, '0'
+        cmp     al, 9
+        ja      .number
+        inc     si
+        xor     ah, ah
+        push    ax
+        mov     ax, 10
+        mul     bx
+        pop     bx
+        add     bx, ax
+        jmp     .digit
+.number:
+        call    skip_blanks
+        push    si                      ; the text
+        mov     di, flood_line
+        mov     si, flood_prefix
+        call    put_z
+        push    bx
+        mov     bx, [level]
+        push    di
+        call    name_of
+        mov     si, di
+        pop     di
+        call    put_z
+        mov     byte [di], '('
+        inc     di
+        shl     bx, 1
+        mov     ax, [lines + bx]
+        pop     bx
+        call    put_dec
+        mov     word [di], ') '
+        add     di, 2
+        pop     si
+        call    put_z
+        mov     word [di], CR + LF * 256
+        add     di, 2
+        mov     cx, di
+        sub     cx, flood_line
+        mov     dx, flood_line
+        add     [warnings], bx
+.write: test    bx, bx
+        jz      .done
+        call    print_n
+        dec     bx
+        jmp     .write
+.done:  ret
+
+; Copies the zero-terminated string at SI to DI, without its zero; DI ends past it.
+put_z:
+        push    ax
+        push    si
+.next:  lodsb
+        test    al, al
+        jz      .done
+        stosb
+        jmp     .next
+.done:  pop     si
+        pop     ax
+        ret
+
+; Writes AX in decimal at DI; DI ends past it.
+put_dec:
+        push    bx
+        push    dx
+        push    si
+        mov     si, number_end
+        mov     bx, 10
+.digit: xor     dx, dx
+        div     bx
+        add     dl, '0'
+        dec     si
+        mov     [si], dl
+        test    ax, ax
+        jnz     .digit
+        call    put_z
+        pop     si
+        pop     dx
+        pop     bx
         ret
 
 ; "FILE(LINE) " of the current level.
@@ -556,6 +650,8 @@ standin_name:           db "STANDIN "
 lst_extension:          db ".LST", 0
 want_listing:           db 0
 listing:                times NAME_SIZE db 0
+mark_flood:             db "flood ", 0
+flood_prefix:           db "*Warning* ", 0
 include_word:           db "include", 0
 asm_extension:          db ".ASM", 0
 obj_extension:          db ".OBJ", 0
@@ -563,7 +659,7 @@ backslash:              db "\", 0
 object_header:          db "KORVEL STAND-IN OBJECT", CR, LF, "MODULE "
 object_header_end:
 crlf:                   db CR, LF
-mark_character:         db 0
+nul_byte:               db 0
 level:                  dw -1
 errors:                 dw 0
 warnings:               dw 0
@@ -578,6 +674,7 @@ lengths:                times MAX_LEVELS dw 0
 positions:              times MAX_LEVELS dw 0
 lines:                  times MAX_LEVELS dw 0
 line:                   times LINE_SIZE db 0
+flood_line:             times LINE_SIZE + NAME_SIZE + 20 db 0
 link_end:               dw link_marks
 link_marks:             times 2048 db 0
 
