@@ -106,13 +106,15 @@ public:
     void ReplaceRanges(const std::vector<TTextReplacement>& replacements);
 
     // --- Marks ------------------------------------------------------------------------------
-    // Ranges painted over the text with a marker colour (the find bar marks its matches). The
-    // source is asked, at every painting, for the marks of the lines on screen, `firstLine` to
-    // `lastLine`; nullptr for none. Setting it repaints.
-    using TMarkSource = std::function<void(int firstLine, int lastLine, std::vector<TTextRange>& marks)>;
+    // Ranges painted over the text with a marker colour (the find bar marks its matches); an
+    // empty one as a thin bar. The source is asked, at every painting, for the marks of each line
+    // on screen that meet its bytes `fromByte` to `toByte`: the whole line, or only the part on
+    // screen of a long one (LongLineBytes), which should not be searched whole at every key.
+    // nullptr for none. Setting it repaints.
+    using TMarkSource = std::function<void(int line, int fromByte, int toByte, std::vector<TTextRange>& marks)>;
     void SetMarkSource(TMarkSource source);
     bool HasMarkSource() const { return static_cast<bool>(markSource_); }
-    // What the source marks in the lines `firstLine` to `lastLine`.
+    // What the source marks in the lines `firstLine` to `lastLine`, asked for whole lines.
     std::vector<TTextRange> Marks(int firstLine, int lastLine) const;
 
     // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------

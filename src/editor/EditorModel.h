@@ -95,9 +95,11 @@ public:
     void DeleteLine();
     void DeleteSelection();
     // Replaces ranges that each lie within a line, given in text order and not overlapping, by
-    // their bytes (which hold no line break), as one undo step. The caret and the anchor keep
-    // their places in the text around the replacements; one inside a replaced range goes to the
-    // end of its replacement. Throws std::invalid_argument, changing nothing, for anything else.
+    // their bytes (a line break among them is written as the document's own), as one undo step.
+    // An empty range is an insertion. The caret and the anchor keep their places in the text
+    // around the replacements (before what is inserted where they stand); one inside a replaced
+    // range goes to the end of its replacement. Throws std::invalid_argument, changing nothing,
+    // for anything else.
     void ReplaceRanges(const std::vector<TTextReplacement>& replacements);
     // Moves (or copies) the selection to `target`, as dragging it there does; false when the
     // target lies inside the selection.

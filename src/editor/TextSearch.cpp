@@ -11,6 +11,8 @@ namespace korvel {
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
+// The most bytes one character takes in any encoding (a UTF-8 sequence).
+constexpr size_t MaxCharBytes = 4;
 
 bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -24,6 +26,14 @@ std::string Utf8Of(std::u32string_view characters) { return Encode(TTextEncoding
 
 void ILineMatcher::GroupsOf(std::string_view, TLineMatch match, std::vector<TLineMatch>& groups) const {
     groups.assign(1, match);
+}
+
+int CharBoundaryFrom(std::string_view line, int byte, TTextEncoding encoding) {
+    const int length = static_cast<int>(line.size());
+    if (byte <= 0) return 0;
+    if (byte >= length) return length;
+    const int start = PreviousCharBoundary(line, byte + 1, encoding);  // of the character holding `byte`
+    return start == byte ? byte : NextCharBoundary(line, start, encoding);
 }
 
 bool IsWholeWordMatch(std::string_view line, TLineMatch match, TTextEncoding encoding, const TWordTest& isWordChar) {
@@ -107,26 +117,27 @@ bool TLiteralMatcher::MultiByteLeads(char32_t compared, std::array<bool, 256>& l
     return any;
 }
 
-bool TLiteralMatcher::AllSingleBytes(std::string_view line) const {
+bool TLiteralMatcher::AllSingleBytes(std::string_view bytes) const {
     if (everyByteSingle_) return true;
     // Eight bytes at a time: in UTF-8 the single bytes are those below 0x80.
     size_t pos = 0;
-    for (; pos + 8 <= line.size(); pos += 8) {
+    for (; pos + 8 <= bytes.size(); pos += 8) {
         uint64_t word = 0;
-        std::memcpy(&word, line.data() + pos, sizeof word);
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
         if ((word & 0x8080808080808080ULL) != 0) return false;
     }
-    for (; pos < line.size(); ++pos) {
-        if (!singleByte_[static_cast<unsigned char>(line[pos])]) return false;
+    for (; pos < bytes.size(); ++pos) {
+        if (!singleByte_[static_cast<unsigned char>(bytes[pos])]) return false;
     }
     return true;
 }
 
-void TLiteralMatcher::FindInSingleByteLine(std::string_view line, std::vector<TLineMatch>& matches) const {
+int TLiteralMatcher::FindInSingleBytes(std::string_view line, int from, int to, std::vector<TLineMatch>& matches) const {
     const size_t length = needle_.size();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    size_t start = 0;
-    while (start + length <= line.size()) {
+    auto start = static_cast<size_t>(from);
+    int end = from;
+    while (start < static_cast<size_t>(to) && start + length <= line.size()) {
         const unsigned char last = bytes[start + length - 1];
         if (byteChars_[last] == needle_[length - 1]) {
             size_t k = 0;
@@ -136,12 +147,14 @@ void TLiteralMatcher::FindInSingleByteLine(std::string_view line, std::vector<TL
                 if (!options_.WholeWords || IsWholeWordMatch(line, match, encoding_, isWordChar_)) {
                     matches.push_back(match);
                     start += length;
+                    end = match.End;
                     continue;
                 }
             }
         }
         start += static_cast<size_t>(skip_[last]);
     }
+    return end;
 }
 
 char32_t TLiteralMatcher::CompareCharAt(std::string_view line, size_t& pos) const {
@@ -161,130 +174,43 @@ bool TLiteralMatcher::IsCharStart(std::string_view line, size_t pos) const {
     return NextCharBoundary(line, PreviousCharBoundary(line, at, encoding_), encoding_) == at;
 }
 
-void TLiteralMatcher::FindInLine(std::string_view line, std::vector<TLineMatch>& matches) const {
-    if (needle_.empty() || needleUnencodable_) return;
+int TLiteralMatcher::FindInRange(std::string_view line, int from, int to, std::vector<TLineMatch>& matches) const {
+    const int length = static_cast<int>(line.size());
+    const int resume = to > length ? PastLineEnd(line) : CharBoundaryFrom(line, to, encoding_);
+    // A literal match is never empty, so none starts at the end of the line.
+    const int limit = std::min(to, length);
+    if (needle_.empty() || needleUnencodable_ || from >= limit) return std::max(from, resume);
     // When no character of more than one byte is compared as one looked for, such characters
-    // cannot be part of a match and the bytes alone are searched, whatever the line holds.
-    if (singleByteNeedle_ && (!multiByteReaches_ || AllSingleBytes(line))) {
-        FindInSingleByteLine(line, matches);
-        return;
+    // cannot be part of a match and the bytes alone are searched, whatever the line holds; else
+    // when the bytes any match starting in the range could take are each a character alone.
+    const size_t reach = std::min(line.size(), static_cast<size_t>(limit) + needle_.size() * MaxCharBytes);
+    const std::string_view reached = line.substr(static_cast<size_t>(from), reach - static_cast<size_t>(from));
+    if (singleByteNeedle_ && (!multiByteReaches_ || AllSingleBytes(reached))) {
+        return std::max(FindInSingleBytes(line, from, limit, matches), resume);
     }
-    const size_t length = line.size();
-    size_t start = 0;
-    while (start < length) {
-        while (start < length && !canStart_[static_cast<unsigned char>(line[start])]) ++start;
-        if (start >= length) break;
+    int end = from;
+    auto start = static_cast<size_t>(from);
+    const auto stop = static_cast<size_t>(limit);
+    while (start < stop) {
+        while (start < stop && !canStart_[static_cast<unsigned char>(line[start])]) ++start;
+        if (start >= stop) break;
         if (IsCharStart(line, start)) {
             size_t pos = start;
             size_t matched = 0;
-            while (matched < needle_.size() && pos < length && CompareCharAt(line, pos) == needle_[matched]) ++matched;
+            while (matched < needle_.size() && pos < line.size() && CompareCharAt(line, pos) == needle_[matched]) ++matched;
             if (matched == needle_.size()) {
                 const TLineMatch match{static_cast<int>(start), static_cast<int>(pos)};
                 if (!options_.WholeWords || IsWholeWordMatch(line, match, encoding_, isWordChar_)) {
                     matches.push_back(match);
                     start = pos;
+                    end = match.End;
                     continue;
                 }
             }
         }
         ++start;
     }
-}
-
-// --- The next match ------------------------------------------------------------------------------
-
-TSearchRun::TSearchRun(const TTextLines& lines, const ILineMatcher& matcher, TTextPos from, TSearchDirection direction)
-    : lines_(lines), matcher_(matcher), from_(from), direction_(direction), lineCount_(lines.Count()) {}
-
-bool TSearchRun::Advance(int lineBudget) {
-    for (int searched = 0; !finished_ && searched < lineBudget; ++searched) finished_ = SearchStep();
-    return finished_;
-}
-
-bool TSearchRun::SearchStep() {
-    if (step_ > lineCount_ || lines_.Count() != lineCount_) return true;
-    const bool forward = direction_ == TSearchDirection::Forward;
-    const int unwrapped = forward ? from_.Line + step_ : from_.Line - step_;
-    const int line = (unwrapped % lineCount_ + lineCount_) % lineCount_;
-    // The line of `from` is searched twice: first on the side the search goes, last (after
-    // going round) on the other side.
-    const bool first = step_ == 0;
-    const bool last = step_ == lineCount_;
-    ++step_;
-
-    matches_.clear();
-    matcher_.FindInLine(lines_[line], matches_);
-    const auto wanted = [&](const TLineMatch& match) {
-        if (first) return forward ? match.Start >= from_.Byte : match.Start < from_.Byte;
-        if (last) return forward ? match.Start < from_.Byte : match.Start >= from_.Byte;
-        return true;
-    };
-    std::optional<TLineMatch> found;
-    if (forward) {
-        const auto it = std::find_if(matches_.begin(), matches_.end(), wanted);
-        if (it != matches_.end()) found = *it;
-    } else {
-        const auto it = std::find_if(matches_.rbegin(), matches_.rend(), wanted);
-        if (it != matches_.rend()) found = *it;
-    }
-    if (!found) return last;
-    hit_ = TSearchHit{{{line, found->Start}, {line, found->End}}, unwrapped < 0 || unwrapped >= lineCount_};
-    return true;
-}
-
-std::optional<TSearchHit> FindMatch(const TTextLines& lines, const ILineMatcher& matcher, TTextPos from,
-                                    TSearchDirection direction) {
-    TSearchRun run(lines, matcher, from, direction);
-    while (!run.Advance(4096)) {}
-    return run.Hit();
-}
-
-// --- Counting ------------------------------------------------------------------------------------
-
-TMatchCount::TMatchCount(const TTextLines& lines, const ILineMatcher& matcher) : lines_(lines), matcher_(matcher) {}
-
-bool TMatchCount::Advance(int lineBudget) {
-    const int end = std::min(lines_.Count(), nextLine_ + std::max(0, lineBudget));
-    for (; nextLine_ < end; ++nextLine_) {
-        if (nextLine_ % StretchLines == 0) countBeforeStretch_.push_back(total_);
-        matches_.clear();
-        matcher_.FindInLine(lines_[nextLine_], matches_);
-        total_ += static_cast<int64_t>(matches_.size());
-    }
-    return Finished();
-}
-
-int64_t TMatchCount::CountBefore(TTextPos pos) const {
-    const int line = std::clamp(pos.Line, 0, lines_.Count() - 1);
-    const auto stretch = static_cast<size_t>(line / StretchLines);
-    if (stretch >= countBeforeStretch_.size()) return total_;
-    int64_t count = countBeforeStretch_[stretch];
-    for (int before = static_cast<int>(stretch) * StretchLines; before <= line; ++before) {
-        matches_.clear();
-        matcher_.FindInLine(lines_[before], matches_);
-        if (before < line) {
-            count += static_cast<int64_t>(matches_.size());
-        } else {
-            count += std::count_if(matches_.begin(), matches_.end(),
-                                   [&](const TLineMatch& match) { return match.Start < pos.Byte; });
-        }
-    }
-    return count;
-}
-
-std::vector<TTextRange> MatchesWithin(const TTextLines& lines, const ILineMatcher& matcher, TTextRange range) {
-    std::vector<TTextRange> found;
-    std::vector<TLineMatch> matches;
-    const int last = std::min(range.End.Line, lines.Count() - 1);
-    for (int line = std::max(0, range.Start.Line); line <= last; ++line) {
-        matches.clear();
-        matcher.FindInLine(lines[line], matches);
-        for (const TLineMatch& match : matches) {
-            const TTextRange candidate{{line, match.Start}, {line, match.End}};
-            if (candidate.Start >= range.Start && candidate.End <= range.End) found.push_back(candidate);
-        }
-    }
-    return found;
+    return std::max(end, resume);
 }
 
 // --- Replacing -----------------------------------------------------------------------------------
@@ -300,7 +226,6 @@ bool EncodingHolds(TTextEncoding encoding, char32_t c) { return CanEncode(encodi
 TReplacementTemplate::TReplacementTemplate(std::u32string_view text, bool withGroups, TTextEncoding encoding) {
     std::u32string missing;
     const auto addText = [&](char32_t c) {
-        if (c == U'\r' || c == U'\n') return;
         if (!EncodingHolds(encoding, c)) {
             if (missing.find(c) == std::u32string::npos) missing += c;
             return;
@@ -310,19 +235,21 @@ TReplacementTemplate::TReplacementTemplate(std::u32string_view text, bool withGr
     };
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        const bool escape = withGroups && (c == U'\\' || c == U'$') && i + 1 < text.size();
-        if (!escape) {
+        if (c == U'\r' || c == U'\n') continue;
+        const char32_t next = withGroups && i + 1 < text.size() ? text[i + 1] : U'\0';
+        // Only these pairs mean something: TASM strings end in '$' and paths hold backslashes,
+        // so anything else is written as it was typed.
+        if ((c == U'\\' || c == U'$') && next >= U'0' && next <= U'9') {
+            pieces_.push_back({std::string(), static_cast<int>(next - U'0')});
+        } else if (c == U'\\' && (next == U't' || next == U'n' || next == U'\\')) {
+            addText(next == U't' ? U'\t' : next == U'n' ? U'\n' : U'\\');
+        } else if (c == U'$' && next == U'$') {
+            addText(U'$');
+        } else {
             addText(c);
             continue;
         }
-        const char32_t next = text[++i];
-        if (next >= U'0' && next <= U'9') {
-            pieces_.push_back({std::string(), static_cast<int>(next - U'0')});
-        } else if (c == U'\\' && next == U't') {
-            addText(U'\t');
-        } else {
-            addText(next);
-        }
+        ++i;
     }
     if (!missing.empty()) throw TUnencodableTextError(missing, encoding);
 }
@@ -340,16 +267,6 @@ std::string TReplacementTemplate::Expand(std::string_view line, TLineMatch match
         }
     }
     return bytes;
-}
-
-std::vector<TTextReplacement> PlanReplacements(const TTextLines& lines, const ILineMatcher& matcher, TTextRange range,
-                                               const TReplacementTemplate& replacement) {
-    std::vector<TTextReplacement> planned;
-    for (const TTextRange& found : MatchesWithin(lines, matcher, range)) {
-        const std::string_view line = lines[found.Start.Line];
-        planned.push_back({found, replacement.Expand(line, {found.Start.Byte, found.End.Byte}, matcher)});
-    }
-    return planned;
 }
 
 } // namespace korvel

@@ -86,6 +86,7 @@ void AddSearchStrings(std::vector<TStringTableEntry>& strings) {
     strings.push_back({"FIND_COUNTING", {"Counting: %1...", "Подсчёт: %1..."}});
     strings.push_back({"FIND_MATCHES", {"Matches: %1", "Совпадений: %1"}});
     strings.push_back({"FIND_MATCH_OF", {"Match %1 of %2", "Совпадение %1 из %2"}});
+    strings.push_back({"FIND_SEARCHING", {"Searching...", "Поиск..."}});
     strings.push_back({"FIND_WRAPPED_TOP", {"Passed the end, went on from the top",
                                             "Достигнут конец, поиск продолжен с начала"}});
     strings.push_back({"FIND_WRAPPED_BOTTOM", {"Passed the start, went on from the bottom",

@@ -190,6 +190,38 @@ private slots:
                                                         .replace(QStringLiteral("привет"), QStringLiteral("Здравствуй"))));
     }
 
+    // "In selection": typing looks for the text without taking the user's selection away, and
+    // Replace all replaces every match in it, also after F3 went to a match elsewhere.
+    void ReplaceAllWorksInTheSelectionTheUserMade() {
+        TEditorPage& page = OpenRussian();
+        E().SetSelection({0, 0}, {3, 0});
+        M().ToolButton16Click();
+        QVERIFY(F().InSelectionCheck->isChecked());
+        F().FindEdit->setText(QStringLiteral("привет"));
+        QTRY_COMPARE(F().FindCountLabel->text(), QStringLiteral("Matches: 4"));
+        QCOMPARE(Selection(), (TTextRange{{0, 0}, {3, 0}}));
+        F().ReplaceEdit->setText(QStringLiteral("пока"));
+        F().ReplaceAllBtn->click();
+        QCOMPARE(F().FindNoteLabel->text(), QStringLiteral("Replaced: 3"));
+        QCOMPARE(DecodeForTest(page, 2), QStringLiteral("    ; пока ещё раз"));
+        QCOMPARE(DecodeForTest(page, 3), QStringLiteral("    lea dx, msg ; привет"));
+        M().Undo1->trigger();
+
+        E().SetSelection({0, 0}, {3, 0});
+        M().FindNextClick();
+        QCOMPARE(Selection(), (TTextRange{{3, 18}, {3, 24}}));
+        F().ReplaceAllBtn->click();
+        QCOMPARE(F().FindNoteLabel->text(), QStringLiteral("Replaced: 3"));
+        QCOMPARE(DecodeForTest(page, 3), QStringLiteral("    lea dx, msg ; привет"));
+        M().Undo1->trigger();
+
+        // A selection the user makes afterwards is the range from then on.
+        E().SetSelection({2, 0}, {4, 0});
+        F().ReplaceAllBtn->click();
+        QCOMPARE(F().FindNoteLabel->text(), QStringLiteral("Replaced: 2"));
+        QCOMPARE(DecodeForTest(page, 0), QStringLiteral("msg db 'Привет, мир!$' ; приветствие"));
+    }
+
     void AReplacementTheEncodingCannotHoldIsRefusedInTheBar() {
         TEditorPage& page = OpenRussian();
         const std::string original = page.Editor->Lines().Text();

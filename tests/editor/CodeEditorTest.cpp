@@ -17,6 +17,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace korvel;
 using korvel::test::Marked;
@@ -307,6 +309,7 @@ void CodeEditorTest::aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAft
         std::unique_ptr<TCodeEditor> Editor;
         int Offset;  // where the text both show starts in the line
         TRuleHighlighter Highlighter;
+        std::vector<std::pair<int, int>> MarksAsked{};  // the bytes of the line the marks were asked for
     };
     TView far{MakeEditor("|"), static_cast<int>(prefix.size()), {}};
     TView near{MakeEditor("|"), 0, {}};
@@ -315,9 +318,11 @@ void CodeEditorTest::aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAft
         view->Editor->Lines().LoadFromBytes(prefix.substr(0, static_cast<size_t>(view->Offset)) + tail + "\nnext");
         view->Editor->SetHighlighter(&view->Highlighter);
         // One mark that begins left of the view, one inside it.
-        view->Editor->SetMarkSource([offset = view->Offset](int, int, std::vector<TTextRange>& marks) {
-            marks.push_back({{0, std::max(0, offset - 3)}, {0, offset + 2}});
-            marks.push_back({{0, offset + 12}, {0, offset + 16}});
+        view->Editor->SetMarkSource([view](int line, int fromByte, int toByte, std::vector<TTextRange>& marks) {
+            if (line != 0) return;
+            view->MarksAsked.emplace_back(fromByte, toByte);
+            marks.push_back({{0, std::max(0, view->Offset - 3)}, {0, view->Offset + 2}});
+            marks.push_back({{0, view->Offset + 12}, {0, view->Offset + 16}});
         });
     }
     // The backgrounds of the first cells of the view scrolled to the shared text, the caret right
@@ -336,6 +341,13 @@ void CodeEditorTest::aLongLineScrolledFarPaintsAsItsVisibleTextAloneBeforeAndAft
     QCOMPARE(shown[10], base);
     QVERIFY(shown[1] != base && shown[14] != base);  // marked
     QCOMPARE(cells(far), shown);
+    // The marks of the long line were asked for around the view, those of the short one whole.
+    QVERIFY(!far.MarksAsked.empty());
+    for (const auto& [fromByte, toByte] : far.MarksAsked) {
+        QVERIFY2(fromByte <= far.Offset && fromByte > 0 && toByte > far.Offset + 40 && toByte - fromByte < LongLineBytes,
+                 qPrintable(QStringLiteral("%1 to %2").arg(fromByte).arg(toByte)));
+    }
+    QCOMPARE(near.MarksAsked.back(), (std::pair<int, int>(0, static_cast<int>(near.Editor->Lines()[0].size()))));
 
     // A quote typed in the view opens a string that runs to the line's end.
     for (TView* view : {&far, &near}) {

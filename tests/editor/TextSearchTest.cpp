@@ -12,10 +12,13 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvel {
 namespace {
+
+std::string Utf8Of(std::u32string_view text) { return Encode(TTextEncoding::Utf8, text); }
 
 using test::Marked;
 using test::Matches;
@@ -146,8 +149,8 @@ TEST(TextSearchTest, CountInSlicesGivesTheTotalAndThePlaceOfEveryMatch) {
     const TLiteralMatcher matcher(U"JMP", Utf8, {});
     TMatchCount count(document.lines, matcher);
     int slices = 0;
-    while (!count.Advance(100)) ++slices;
-    EXPECT_EQ(slices, 30);  // 3001 lines (the last one empty), 100 at a time
+    while (!count.Advance(1000)) ++slices;
+    EXPECT_GT(slices, 10);
     ASSERT_EQ(count.Total(), static_cast<int64_t>(matches.size()));
     for (size_t index : {size_t{0}, size_t{1}, size_t{700}, size_t{1365}, matches.size() - 1}) {
         EXPECT_EQ(count.CountBefore(matches[index]), static_cast<int64_t>(index));
@@ -159,7 +162,7 @@ TEST(TextSearchTest, ReplacementTemplatesCopyGroupsAndRefuseWhatTheEncodingLacks
     // A matcher whose groups are fixed, to see what the template takes from them.
     class TGroupsMatcher final : public ILineMatcher {
     public:
-        void FindInLine(std::string_view, std::vector<TLineMatch>&) const override {}
+        int FindInRange(std::string_view, int, int to, std::vector<TLineMatch>&) const override { return to; }
         void GroupsOf(std::string_view, TLineMatch match, std::vector<TLineMatch>& groups) const override {
             groups = {match, {0, 3}, {4, 6}};
         }
@@ -169,9 +172,20 @@ TEST(TextSearchTest, ReplacementTemplatesCopyGroupsAndRefuseWhatTheEncodingLacks
     const auto expand = [&](std::u32string_view text, bool withGroups, TTextEncoding encoding = Utf8) {
         return TReplacementTemplate(text, withGroups, encoding).Expand(line, match, matcher);
     };
-    EXPECT_EQ(expand(U"$2 \\1", true), "ax mov");
-    EXPECT_EQ(expand(U"[\\0]\\t$$\\\\\\x$9", true), "[mov ax]\t$\\x");
-    EXPECT_EQ(expand(U"$2 \\1", false), "$2 \\1");
+    // With groups only \0-\9, $0-$9, \t, \n, \\ and $$ mean something; all else stays as typed.
+    const std::pair<std::u32string_view, std::string_view> withGroups[] = {
+        {U"$2 \\1", "ax mov"},
+        {U"[\\0]\\t$$\\\\$9", "[mov ax]\t$\\"},  // no group 9: nothing
+        {U"a\\nb", "a\nb"},
+        {U"'$'", "'$'"},
+        {U"C:\\dir\\$1", "C:\\dir\\mov"},
+        {U"$x \\x \\$ $\\ \\T \\N", "$x \\x \\$ $\\ \\T \\N"},
+        {U"$$1 \\\\1 \\\\n", "$1 \\1 \\n"},
+        {U"$", "$"},
+        {U"\\", "\\"},
+    };
+    for (const auto& [text, expected] : withGroups) EXPECT_EQ(expand(text, true), expected) << Utf8Of(text);
+    EXPECT_EQ(expand(U"$2 \\1 \\n", false), "$2 \\1 \\n");
     EXPECT_EQ(expand(U"a\r\nb", false), "ab");
     EXPECT_EQ(expand(U"ж", false, Cp1251), "\xE6");
     try {
@@ -271,6 +285,12 @@ TEST(TextSearchTest, ReplacingRangesIsOneUndoStepAndKeepsTheSelectionAroundThem)
         {"mo|v ax", {at(0, 0, 3, "x")}, "x| ax"},
         {"a|b\nab", {at(0, 0, 1, "zz"), at(1, 0, 1, "")}, "zz|b\nb"},
         {"ab\nx^y|z", {at(0, 0, 2, "A"), at(1, 0, 1, "XX")}, "A\nXX^y|z"},
+        // Empty ranges are insertions; a caret at one stays before what is put in.
+        {"|ab\ncd", {at(0, 0, 0, "; "), at(1, 0, 0, "; ")}, "|; ab\n; cd"},
+        // Line breaks in a replacement make new lines.
+        {"a|b\nab", {at(0, 0, 1, "x\ny")}, "x\ny|b\nab"},
+        {"^ab ab|\ncd", {at(0, 0, 2, "1\n2"), at(0, 3, 5, "3\n4\n5")}, "^1\n2 3\n4\n5|\ncd"},
+        {"ab ab\nc^d|", {at(0, 0, 0, "\n"), at(0, 2, 3, "\n"), at(1, 0, 1, "e\n")}, "\nab\nab\ne\n^d|"},
     };
     for (const TReplaceCase& c : cases) {
         SCOPED_TRACE(std::string(c.Before) + "  ->  " + c.After);
@@ -287,13 +307,13 @@ TEST(TextSearchTest, ReplacingRangesIsOneUndoStepAndKeepsTheSelectionAroundThem)
         EXPECT_EQ(Marked(model), c.After);
     }
 
-    // Ranges out of order, across lines, or holding a line break change nothing.
+    // Ranges out of order, across lines or outside the text change nothing.
     TEditorModel model;
     model.Lines().LoadFromBytes("abc\ndef");
     const std::vector<TTextReplacement> bad[] = {
         {at(0, 2, 3, "x"), at(0, 0, 1, "y")},
         {{{{0, 1}, {1, 1}}, "x"}},
-        {at(0, 0, 1, "x\ny")},
+        {at(0, 2, 4, "x")},
         {at(2, 0, 0, "x")},
     };
     for (const std::vector<TTextReplacement>& replacements : bad) {

@@ -1,3 +1,6 @@
+// The find bar's controller: the document it works on, what is looked for, counting and marking,
+// and the bar itself (its searches are in SearchControllerFind.cpp, replacing and going to a line
+// in SearchControllerReplace.cpp).
 #include "SearchController.h"
 
 #include "CharacterCase.h"
@@ -8,6 +11,7 @@
 #include "GoToLineBar.h"
 #include "DocumentWindow.h"
 #include "RegexMatcher.h"
+#include "SearchSlices.h"
 #include "Translator.h"
 
 #include <QCheckBox>
@@ -18,26 +22,18 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <climits>
 
 namespace korvel {
 
 namespace {
 
-// The longest a slice of searching or counting keeps the user interface waiting.
-constexpr int SliceMilliseconds = 8;
-constexpr int LinesPerStep = 2048;
 // After an edit, the count waits for a pause in the typing.
 constexpr int RecountDelayMilliseconds = 150;
 // A longer selection is not taken as the text to find.
 constexpr int LongestSelectionToFind = 200;
-
-template <typename TWork>
-void RunSlice(TWork& work) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!work.Advance(LinesPerStep) && clock.elapsed() < SliceMilliseconds) {}
-}
+// Of a long line the marks are looked for from this far before the part on screen, so that a
+// match that begins out of view and reaches into it is marked too.
+constexpr int MarksLeadBytes = 4096;
 
 QTimer* SliceTimer(QObject* parent, int interval) {
     auto* timer = new QTimer(parent);
@@ -70,8 +66,8 @@ TSearchController::TSearchController(IDocumentWindow& window, TFindBar& findBar,
     IPlatformDialogs& dialogs = window_.Dialogs();
     const auto guarded = [&dialogs, this](auto handler) { return Guarded(dialogs, &window_.Window(), handler); };
 
-    connect(runTimer_, &QTimer::timeout, this, guarded([this] { ContinueTypingSearch(); }));
-    connect(countTimer_, &QTimer::timeout, this, guarded([this] { ContinueCount(); }));
+    connect(runTimer_, &QTimer::timeout, this, guarded([this] { ContinueRun(false); }));
+    connect(countTimer_, &QTimer::timeout, this, guarded([this] { ContinueCount(false); }));
     connect(recountTimer_, &QTimer::timeout, this, guarded([this] {
                 StartCount();
                 ShowCount();
@@ -119,11 +115,13 @@ void TSearchController::Bind(TCodeEditor* editor) {
         previous->SetMarkSource(nullptr);
         disconnect(previous, nullptr, this, nullptr);
     }
-    run_.reset();
+    DropRun();
     count_.reset();
     matcher_.reset();
     query_.reset();
-    for (QTimer* timer : {runTimer_, countTimer_, recountTimer_}) timer->stop();
+    for (QTimer* timer : {countTimer_, recountTimer_}) timer->stop();
+    ownSelection_.reset();
+    userRange_.reset();
     editor_ = editor;
     if (editor == nullptr) return;
     origin_ = editor->Model().SelStart();
@@ -131,7 +129,7 @@ void TSearchController::Bind(TCodeEditor* editor) {
     if (!findBar_.isHidden()) {
         findBar_.SetNote(QString(), false);
         noteText_ = nullptr;
-        Matcher();
+        UpdateMatcher();
         UpdateMarks();
         StartCount();
         ShowCount();
@@ -146,9 +144,8 @@ void TSearchController::EditorChanged() {
     if (findBar_.isHidden()) return;
     if (editor->Model().TextVersion() != countedVersion_ && (count_ || run_ || recountTimer_->isActive())) {
         // The matches found so far belong to the text as it was.
-        run_.reset();
+        DropRun();
         count_.reset();
-        runTimer_->stop();
         countTimer_->stop();
         recountTimer_->start();
         return;
@@ -165,7 +162,7 @@ void TSearchController::LanguageChanged() {
 
 // --- What is looked for --------------------------------------------------------------------------
 
-const ILineMatcher* TSearchController::Matcher() {
+const ILineMatcher* TSearchController::UpdateMatcher() {
     TCodeEditor* const editor = editor_.data();
     if (editor == nullptr) return nullptr;
     TQuery now;
@@ -177,8 +174,8 @@ const ILineMatcher* TSearchController::Matcher() {
     if (query_ && *query_ == now) return matcher_.get();
 
     query_ = std::make_unique<TQuery>(now);
+    DropRun();
     matcher_.reset();
-    run_.reset();
     count_.reset();
     findBar_.SetFindFieldBad(false);
     if (now.Text.isEmpty()) return nullptr;
@@ -205,7 +202,7 @@ const ILineMatcher* TSearchController::Matcher() {
 
 void TSearchController::QueryChanged() {
     ShowNote(nullptr, false);
-    Matcher();
+    UpdateMatcher();
     UpdateMarks();
     StartCount();
     ShowCount();
@@ -214,86 +211,17 @@ void TSearchController::QueryChanged() {
 
 bool TSearchController::IsMatch(const TTextRange& range) {
     TCodeEditor* const editor = editor_.data();
-    const ILineMatcher* matcher = Matcher();
-    if (editor == nullptr || matcher == nullptr || range.Empty() || range.Start.Line != range.End.Line) return false;
+    const ILineMatcher* matcher = UpdateMatcher();
+    if (editor == nullptr || matcher == nullptr || range.Start.Line != range.End.Line) return false;
+    if (range.Start.Line < 0 || range.Start.Line >= editor->Lines().Count()) return false;
+    // Only the match that starts there is looked for, however long the line.
     std::vector<TLineMatch> matches;
-    matcher->FindInLine(editor->Lines()[range.Start.Line], matches);
-    const TLineMatch wanted{range.Start.Byte, range.End.Byte};
-    return std::find(matches.begin(), matches.end(), wanted) != matches.end();
+    matcher->FindInRange(editor->Lines()[range.Start.Line], range.Start.Byte, range.Start.Byte + 1, matches);
+    return !matches.empty() && matches.front() == TLineMatch{range.Start.Byte, range.End.Byte};
 }
 
-// --- Finding -------------------------------------------------------------------------------------
-
-void TSearchController::StartTypingSearch() {
-    TCodeEditor* const editor = editor_.data();
-    run_.reset();
-    runTimer_->stop();
-    const ILineMatcher* matcher = Matcher();
-    if (editor == nullptr || matcher == nullptr) return;
-    run_ = std::make_unique<TSearchRun>(editor->Lines(), *matcher, origin_, TSearchDirection::Forward);
-    ContinueTypingSearch();  // a match close by shows at once
-}
-
-void TSearchController::ContinueTypingSearch() {
-    TCodeEditor* const editor = editor_.data();
-    if (!run_ || editor == nullptr) return;
-    RunSlice(*run_);
-    if (!run_->Finished()) {
-        runTimer_->start();
-        return;
-    }
-    const std::optional<TSearchHit> hit = run_->Hit();
-    run_.reset();
-    findBar_.SetFindFieldBad(!hit);
-    if (hit) {
-        Reveal(*hit);
-    } else if (editor->Model().HasSelection()) {
-        editor->SetCaretPos(editor->Model().SelStart());  // no match of the text stays selected
-    }
-    ShowCount();
-}
-
-void TSearchController::Reveal(const TSearchHit& hit) {
-    TCodeEditor* const editor = editor_.data();
-    if (editor == nullptr) return;
-    // A match found off the screen is brought to its middle, with the lines around it, before
-    // the selection would scroll it only just into view.
-    editor->RevealLine(hit.Range.Start.Line, TCodeEditor::TRevealAt::Middle);
-    editor->SetSelection(hit.Range.Start, hit.Range.End);
-}
-
-void TSearchController::FindNext() { FindFrom(TSearchDirection::Forward); }
-
-void TSearchController::FindPrevious() { FindFrom(TSearchDirection::Backward); }
-
-void TSearchController::FindFrom(TSearchDirection direction) {
-    FollowActivePage();
-    TCodeEditor* const editor = editor_.data();
-    if (editor == nullptr) return;
-    const ILineMatcher* matcher = Matcher();
-    if (matcher == nullptr) {
-        if (findBar_.isHidden()) ShowFind(false);
-        return;
-    }
-    run_.reset();
-    runTimer_->stop();
-    ShowNote(nullptr, false);
-    const TEditorModel& model = editor->Model();
-    const TTextPos from = direction == TSearchDirection::Forward ? model.SelEnd() : model.SelStart();
-    const std::optional<TSearchHit> hit = FindMatch(editor->Lines(), *matcher, from, direction);
-    findBar_.SetFindFieldBad(!hit);
-    if (!hit) {
-        if (findBar_.isHidden()) window_.Dialogs().Beep();
-        ShowCount();
-        return;
-    }
-    Reveal(*hit);
-    origin_ = hit->Range.Start;
-    if (hit->Wrapped) {
-        const char* key = direction == TSearchDirection::Forward ? "FIND_WRAPPED_TOP" : "FIND_WRAPPED_BOTTOM";
-        ShowNote([this, key] { return Text(key); }, false);
-    }
-    ShowCount();
+bool TSearchController::KeepsSelection() const {
+    return findBar_.ReplaceShown() && findBar_.InSelectionCheck->isChecked();
 }
 
 // --- Counting and marking ------------------------------------------------------------------------
@@ -304,17 +232,17 @@ void TSearchController::StartCount() {
     countTimer_->stop();
     recountTimer_->stop();
     if (findBar_.isHidden() || editor == nullptr) return;
-    const ILineMatcher* matcher = Matcher();
+    const ILineMatcher* matcher = UpdateMatcher();
     if (matcher == nullptr) return;
     count_ = std::make_unique<TMatchCount>(editor->Lines(), *matcher);
     countedVersion_ = editor->Model().TextVersion();
-    ContinueCount();
+    ContinueCount(true);
 }
 
-void TSearchController::ContinueCount() {
+void TSearchController::ContinueCount(bool singleStep) {
     TCodeEditor* const editor = editor_.data();
     if (!count_ || editor == nullptr) return;
-    RunSlice(*count_);
+    RunSlice(*count_, singleStep);
     if (!count_->Finished()) countTimer_->start();
     ShowCount();
 }
@@ -323,7 +251,7 @@ void TSearchController::ShowCount() {
     TCodeEditor* const editor = editor_.data();
     if (findBar_.isHidden()) return;
     // First the matcher, which a change of the document's encoding makes again (and the count with it).
-    if (editor == nullptr || Matcher() == nullptr || !count_) {
+    if (editor == nullptr || UpdateMatcher() == nullptr || !count_) {
         findBar_.SetCount(QString());
         return;
     }
@@ -347,17 +275,25 @@ void TSearchController::ShowCount() {
 void TSearchController::UpdateMarks() {
     TCodeEditor* const editor = editor_.data();
     if (editor == nullptr) return;
-    if (findBar_.isHidden() || Matcher() == nullptr) {
+    if (findBar_.isHidden() || UpdateMatcher() == nullptr) {
         editor->SetMarkSource(nullptr);
         return;
     }
-    editor->SetMarkSource([this](int first, int last, std::vector<TTextRange>& marks) {
+    editor->SetMarkSource([this, found = std::vector<TLineMatch>()](int line, int fromByte, int toByte,
+                                                                     std::vector<TTextRange>& marks) mutable {
         // A matcher made for another encoding (the document was converted) marks nothing.
         const TCodeEditor* const marked = editor_.data();
         if (!matcher_ || marked == nullptr || !query_ || query_->Encoding != marked->Lines().Encoding()) return;
-        const std::vector<TTextRange> found =
-            MatchesWithin(marked->Lines(), *matcher_, {{first, 0}, {last, INT_MAX}});
-        marks.insert(marks.end(), found.begin(), found.end());
+        const std::string_view bytes = marked->Lines()[line];
+        int from = 0;
+        int to = PastLineEnd(bytes);
+        if (static_cast<int>(bytes.size()) >= LongLineBytes) {
+            from = CharBoundaryFrom(bytes, fromByte - MarksLeadBytes, marked->Lines().Encoding());
+            to = std::min(to, toByte + 1);
+        }
+        found.clear();
+        matcher_->FindInRange(bytes, from, to, found);
+        for (const TLineMatch& match : found) marks.push_back({{line, match.Start}, {line, match.End}});
     });
 }
 
@@ -384,7 +320,7 @@ void TSearchController::ShowFind(bool withReplace) {
         findBar_.FindEdit->setText(selected);  // the search that follows finds the selection itself
     } else {
         ShowNote(nullptr, false);
-        Matcher();
+        UpdateMatcher();
         UpdateMarks();
         if (!count_ || countedVersion_ != model.TextVersion()) StartCount();
         ShowCount();
@@ -395,124 +331,14 @@ void TSearchController::ShowFind(bool withReplace) {
 
 void TSearchController::CloseFind() {
     TCodeEditor* const editor = editor_.data();
-    run_.reset();
+    DropRun();
     count_.reset();
-    for (QTimer* timer : {runTimer_, countTimer_, recountTimer_}) timer->stop();
+    for (QTimer* timer : {countTimer_, recountTimer_}) timer->stop();
     findBar_.hide();
     if (editor != nullptr) {
         editor->SetMarkSource(nullptr);
         editor->setFocus();
     }
-}
-
-// --- Replacing -----------------------------------------------------------------------------------
-
-std::optional<TReplacementTemplate> TSearchController::Replacement(TTextEncoding encoding) {
-    try {
-        return TReplacementTemplate(findBar_.ReplaceEdit->text().toStdU32String(), findBar_.RegexCheck->isChecked(),
-                                    encoding);
-    } catch (const TUnencodableTextError& error) {
-        const QString characters = QString::fromStdU32String(error.Characters());
-        const std::string_view encodingName = EncodingName(error.Encoding());
-        const QString name = QString::fromUtf8(encodingName.data(), static_cast<qsizetype>(encodingName.size()));
-        ShowNote([this, characters, name] { return Text("FIND_UNENCODABLE").arg(name, characters); }, true);
-        return std::nullopt;
-    }
-}
-
-void TSearchController::Replace(bool findNext) {
-    FollowActivePage();
-    TCodeEditor* const editor = editor_.data();
-    const ILineMatcher* matcher = Matcher();
-    if (editor == nullptr || matcher == nullptr) return;
-    ShowNote(nullptr, false);
-    const TEditorModel& model = editor->Model();
-    const TTextRange selection{model.SelStart(), model.SelEnd()};
-    bool replaced = false;
-    if (IsMatch(selection)) {
-        const std::optional<TReplacementTemplate> replacement = Replacement(editor->Lines().Encoding());
-        if (!replacement) return;
-        const std::string bytes = replacement->Expand(editor->Lines()[selection.Start.Line],
-                                                      {selection.Start.Byte, selection.End.Byte}, *matcher);
-        editor->ReplaceRanges({{selection, bytes}});
-        const TTextPos end{selection.Start.Line, selection.Start.Byte + static_cast<int>(bytes.size())};
-        editor->SetCaretPos(end);
-        origin_ = end;
-        replaced = true;
-    }
-    if (findNext || !replaced) FindNext();
-}
-
-void TSearchController::ReplaceAll() {
-    FollowActivePage();
-    TCodeEditor* const editor = editor_.data();
-    const ILineMatcher* matcher = Matcher();
-    if (editor == nullptr || matcher == nullptr) return;
-    ShowNote(nullptr, false);
-    const std::optional<TReplacementTemplate> replacement = Replacement(editor->Lines().Encoding());
-    if (!replacement) return;
-    const TEditorModel& model = editor->Model();
-    TTextRange range{{0, 0}, editor->Lines().EndPos()};
-    if (findBar_.InSelectionCheck->isChecked()) {
-        if (!model.HasSelection()) {
-            ShowNote([this] { return Text("FIND_NO_SELECTION"); }, true);
-            return;
-        }
-        range = {model.SelStart(), model.SelEnd()};
-    }
-    const std::vector<TTextReplacement> planned = PlanReplacements(editor->Lines(), *matcher, range, *replacement);
-    if (!planned.empty()) editor->ReplaceRanges(planned);
-    const auto replaced = static_cast<qlonglong>(planned.size());
-    ShowNote([this, replaced] { return Text("FIND_REPLACED").arg(replaced); }, false);
-}
-
-// --- Going to a line -----------------------------------------------------------------------------
-
-void TSearchController::ShowGoToLine() {
-    FollowActivePage();
-    TCodeEditor* const editor = editor_.data();
-    if (editor == nullptr) return;
-    goToNoteText_ = nullptr;
-    goToLineBar_.SetNote(QString());
-    ShowGoToLineRange();
-    goToLineBar_.GoToLineEdit->setText(QString::number(editor->CaretY()));
-    goToLineBar_.show();
-    goToLineBar_.GoToLineEdit->setFocus();
-    goToLineBar_.GoToLineEdit->selectAll();
-}
-
-void TSearchController::ShowGoToLineRange() {
-    TCodeEditor* const editor = editor_.data();
-    const int lines = editor != nullptr ? editor->Lines().Count() : 1;
-    goToLineBar_.GoToLineLabel->setText(Text("GOTO_LABEL").arg(lines));
-}
-
-void TSearchController::GoToLine() {
-    FollowActivePage();
-    TCodeEditor* const editor = editor_.data();
-    if (editor == nullptr) return;
-    const QString typed = goToLineBar_.GoToLineEdit->text().trimmed();
-    bool isNumber = false;
-    const int line = typed.toInt(&isNumber);
-    const int lines = editor->Lines().Count();
-    if (!isNumber || line < 1 || line > lines) {
-        goToNoteText_ = [this, typed, lines] { return Text("GOTO_BAD").arg(typed).arg(lines); };
-        goToLineBar_.SetNote(goToNoteText_());
-        goToLineBar_.GoToLineEdit->setFocus();
-        goToLineBar_.GoToLineEdit->selectAll();
-        return;
-    }
-    const TTextPos target{line - 1, 0};
-    Reveal({{target, target}, false});
-    CloseGoToLine();
-}
-
-void TSearchController::CloseGoToLine() {
-    TCodeEditor* const editor = editor_.data();
-    goToNoteText_ = nullptr;
-    goToLineBar_.SetNote(QString());
-    goToLineBar_.hide();
-    if (editor != nullptr) editor->setFocus();
 }
 
 } // namespace korvel
