@@ -5,6 +5,7 @@
 #include "CodeEditor.h"
 
 #include <chrono>
+#include <string>
 
 namespace korvel::bench {
 
@@ -36,5 +37,9 @@ void ShowAndWaitForPaint(TCountingEditor& editor);
 
 // The long-line part: a file that is one line of 500,000 instructions.
 void RunLongLineBench(TCustomHighlighter& highlighter);
+// That line: 10 MB of short instructions, the same at every run.
+std::string LongSourceLine();
+// The main window's find bar on a file that is `line` alone (FindBarBench.cpp).
+void RunFindBarBench(const std::string& line);
 
 } // namespace korvel::bench

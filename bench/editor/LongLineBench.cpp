@@ -27,8 +27,10 @@ namespace {
 
 constexpr size_t LongLineBytes = 10'000'000;
 
+} // namespace
+
 // Instructions picked by a fixed sequence, so that every run measures the same line.
-std::string LongLine() {
+std::string LongSourceLine() {
     static constexpr std::array<std::string_view, 24> instructions = {
         "mov ax, word ptr [bx+si+4]", "add cx, 10", "int 21h", "push ds", "lea di, cs:[bx+di-14]",
         "cmp al, 'a'", "jne @@next_char", "call print_string", "xor dx, dx", "shl ax, 1",
@@ -46,6 +48,8 @@ std::string LongLine() {
     }
     return line;
 }
+
+namespace {
 
 struct TKeyFigures {
     double Median = 0;
@@ -67,7 +71,7 @@ TKeyFigures TypeKeys(TCountingEditor& editor, int count) {
 } // namespace
 
 void RunLongLineBench(TCustomHighlighter& highlighter) {
-    const std::string line = LongLine();
+    const std::string line = LongSourceLine();
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("korvel-bench-long-" + std::to_string(getpid()) + ".asm");
     WriteFileAtomically(file.string(), line);
@@ -101,6 +105,7 @@ void RunLongLineBench(TCustomHighlighter& highlighter) {
     const TKeyFigures atStart = TypeKeys(editor, 50);
     std::printf("  key typed at the start of the line: median %.2f ms, max %.2f ms\n", atStart.Median, atStart.Max);
     std::printf("  peak memory: %.1f MB\n", PeakMegabytes());
+    RunFindBarBench(line);
 }
 
 } // namespace korvel::bench

@@ -3,9 +3,10 @@
 //   - find next from the top to the only match, on the last line ("end<TAB>main");
 //   - counting every match of the commonest word ("mov", letter case ignored);
 //   - replace all of a word with more than 10,000 matches ("xchg"), as one undo step, and its undo;
-//   - the longest step of 2048 lines that searching and counting run between two events (typing
-//     in the find bar waits at most for a few of these);
-//   - the same with regular expressions.
+//   - the longest step of 256 KB that searching and counting run between two events (typing in
+//     the find bar waits for one, the window at most for a few of these);
+//   - the same with regular expressions, and F3 with one that matches nothing: all at once, and
+//     in steps as the find bar runs it.
 // Usage: korvel_search_bench [lines]   (default 1000000)
 #include "BenchHighlighter.h"
 #include "CharacterCase.h"
@@ -62,14 +63,14 @@ TTiming Fastest(int runs, const std::function<void()>& work) {
     return best;
 }
 
-// The longest single step of `lineBudget` lines of a sliced job run to its end.
+// The longest single step of `byteBudget` bytes of a sliced job run to its end.
 template <typename TJob>
-TTiming LongestStep(TJob& job, int lineBudget) {
+TTiming LongestStep(TJob& job, int64_t byteBudget) {
     TTiming longest{0, 0};
     for (;;) {
         const Clock::time_point start = Clock::now();
         const double cpuStart = CpuMilliseconds();
-        const bool done = job.Advance(lineBudget);
+        const bool done = job.Advance(byteBudget);
         longest.Cpu = std::max(longest.Cpu, CpuMilliseconds() - cpuStart);
         longest.Wall = std::max(longest.Wall, MillisecondsSince(start));
         if (done) return longest;
@@ -154,9 +155,9 @@ int main(int argc, char** argv) {
     std::printf("  (%lld matches)\n", static_cast<long long>(movCount));
     {
         TMatchCount count(lines, mov);
-        Report("longest step of 2048 lines while counting \"mov\"", LongestStep(count, 2048), 0);
+        Report("longest step of 256 KB while counting \"mov\"", LongestStep(count, SearchStepBytes), 0);
         TSearchRun run(lines, lastLine, {0, 0}, TSearchDirection::Forward);
-        Report("longest step of 2048 lines while finding the last line", LongestStep(run, 2048), 0);
+        Report("longest step of 256 KB while finding the last line", LongestStep(run, SearchStepBytes), 0);
     }
 
     // Regular expressions.
@@ -168,7 +169,23 @@ int main(int argc, char** argv) {
            Fastest(2, [&] { hit = FindMatch(lines, lastLineRegex, {0, 0}, TSearchDirection::Forward); }), 0);
     {
         TMatchCount count(lines, movRegex);
-        Report("regex: longest step of 2048 lines while counting", LongestStep(count, 2048), 0);
+        Report("regex: longest step of 256 KB while counting", LongestStep(count, SearchStepBytes), 0);
+    }
+    const TRegexMatcher nowhere(QStringLiteral("int\\s+99h"), lines.Encoding(), {false, false});
+    Report("regex matching nothing: find next through the whole text at once",
+           Fastest(2, [&] { hit = FindMatch(lines, nowhere, {0, 0}, TSearchDirection::Forward); }), 0);
+    ok = ok && !hit;
+    {
+        // As F3 runs it: the key waits for the first step, the window for no more than a step
+        // between two slices of its events.
+        TSearchRun run(lines, nowhere, {0, 0}, TSearchDirection::Forward);
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = CpuMilliseconds();
+        const TTiming longest = LongestStep(run, SearchStepBytes);
+        const TTiming all{MillisecondsSince(start), CpuMilliseconds() - cpuStart};
+        Report("  in steps of 256 KB (F3): the longest step", longest, 20);
+        Report("  all the steps", all, 0);
+        ok = ok && !run.Hit();
     }
 
     // Replace all and undo.

@@ -100,6 +100,8 @@ TRegexMatcher::TRegexMatcher(const QString& pattern, TTextEncoding encoding, TSe
     regex_.optimize();
 }
 
+// The subject is always valid UTF-16 (made from whole characters), so that no match needs to
+// check it again: a window is matched many times over.
 void TRegexMatcher::Decode(std::string_view line, int begin, int end) const {
     subjectStart_ = begin;
     subjectEnd_ = end;
@@ -154,7 +156,8 @@ int TRegexMatcher::FindInRange(std::string_view line, int from, int to, std::vec
         // Short of the line's end, a match that reaches the window's end is only partial.
         const bool toLineEnd = subjectEnd_ == length;
         QRegularExpressionMatch found = regex_.match(
-            subject_, UnitOf(pos), toLineEnd ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch);
+            subject_, UnitOf(pos), toLineEnd ? QRegularExpression::NormalMatch : QRegularExpression::PartialPreferFirstMatch,
+            QRegularExpression::DontCheckSubjectStringMatchOption);
         if (found.hasPartialMatch()) {
             // Its start may lie before `pos` by what a lookbehind looked at.
             const int partialStart = std::max(pos, ByteOf(found.capturedStart()));
@@ -165,7 +168,8 @@ int TRegexMatcher::FindInRange(std::string_view line, int from, int to, std::vec
                 Decode(line, begin, longest);
                 continue;
             }
-            found = regex_.match(subject_, UnitOf(pos));  // cut where the longest match ends
+            found = regex_.match(subject_, UnitOf(pos), QRegularExpression::NormalMatch,
+                                 QRegularExpression::DontCheckSubjectStringMatchOption);  // cut where the longest match ends
         }
         if (!found.hasMatch()) break;
         const TLineMatch match{ByteOf(found.capturedStart()), ByteOf(found.capturedEnd())};
@@ -187,8 +191,9 @@ void TRegexMatcher::GroupsOf(std::string_view line, TLineMatch match, std::vecto
     const int begin = whole ? 0 : CharStartAtOrBefore(line, match.Start - windows_.ContextBytes, encoding_);
     const int end = whole ? length : CharBoundaryFrom(line, Clamped(int64_t{match.End} + windows_.MarginBytes, line), encoding_);
     Decode(line, begin, end);
-    const QRegularExpressionMatch found = regex_.match(subject_, UnitOf(match.Start), QRegularExpression::NormalMatch,
-                                                       QRegularExpression::AnchorAtOffsetMatchOption);
+    const QRegularExpressionMatch found =
+        regex_.match(subject_, UnitOf(match.Start), QRegularExpression::NormalMatch,
+                     QRegularExpression::AnchorAtOffsetMatchOption | QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!found.hasMatch()) return;
     // A group never reaches outside the match it belongs to (one cut in a long line).
     const auto within = [&](int byte) { return std::clamp(byte, match.Start, match.End); };

@@ -51,6 +51,9 @@ using TWordTest = std::function<bool(char32_t)>;
 constexpr int SearchPieceBytes = 64 * 1024;
 // What a line costs a step beyond its bytes, so that a step over many empty lines ends too.
 constexpr int SearchLineCost = 32;
+// The bytes of one step of the find bar's searches and counts: what a key that starts one waits
+// for at most, and how finely the slices between the window's events are cut.
+constexpr int64_t SearchStepBytes = 256 * 1024;
 
 // The `to` of a search that runs to the end of `line`, an empty match there included.
 inline int PastLineEnd(std::string_view line) { return static_cast<int>(line.size()) + 1; }

@@ -2,27 +2,26 @@
 // at once when a key starts it, then in slices between the window's events.
 #pragma once
 
-#include <QElapsedTimer>
+#include "TextSearch.h"
 
-#include <cstdint>
+#include <QElapsedTimer>
 
 namespace korvel {
 
-// The longest a slice of searching or counting keeps the user interface waiting (give or take a
-// step), and the bytes of a step: what a key that starts a search waits for at most.
+// The longest a slice of searching or counting keeps the user interface waiting, give or take a
+// step (SearchStepBytes).
 constexpr int SliceMilliseconds = 8;
-constexpr int64_t BytesPerStep = 256 * 1024;
 
 // Runs `work` (a TSearchRun or a TMatchCount) on for one step, or for a slice of steps.
 template <typename TWork>
 void RunSlice(TWork& work, bool singleStep) {
     if (singleStep) {
-        work.Advance(BytesPerStep);
+        work.Advance(SearchStepBytes);
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    while (!work.Advance(BytesPerStep) && clock.elapsed() < SliceMilliseconds) {}
+    while (!work.Advance(SearchStepBytes) && clock.elapsed() < SliceMilliseconds) {}
 }
 
 } // namespace korvel
