@@ -70,6 +70,12 @@ bool TSearchRun::Advance(int64_t byteBudget) {
     const bool forward = direction_ == TSearchDirection::Forward;
     int64_t spent = 0;
     while (!finished_ && spent < byteBudget) {
+        // Lines taken away under a search that should have been dropped: it ends, finding nothing.
+        if (lines_.Count() != lineCount_) {
+            finished_ = true;
+            lastWanted_.reset();
+            break;
+        }
         if (!inLine_) {
             if (!BeginLine()) {
                 finished_ = true;

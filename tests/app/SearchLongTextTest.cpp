@@ -102,6 +102,14 @@ private slots:
         E().SetCaretPos({0, 0});
         M().FindNextClick();
         QTRY_COMPARE_WITH_TIMEOUT(Selection(), (TTextRange{{99999, 4}, {99999, 11}}), 20000);
+
+        // The window closed while F3 searches, its note in the status bar.
+        E().SetCaretPos({0, 0});
+        E().Model().InsertText("x");
+        M().FindNextClick();
+        QCOMPARE(M().statusBar()->currentMessage(), QStringLiteral("Searching..."));
+        QVERIFY(S().Dialogs.Errors.isEmpty());
+        session_.reset();
     }
 };
 

@@ -94,7 +94,11 @@ TSearchController::TSearchController(IDocumentWindow& window, TFindBar& findBar,
     LanguageChanged();
 }
 
-TSearchController::~TSearchController() { Bind(nullptr); }
+TSearchController::~TSearchController() {
+    // The window is being destroyed: a note it shows is no longer ours to take away.
+    searchingNote_ = TSearchingNote::None;
+    Bind(nullptr);
+}
 
 QString TSearchController::Text(const char* key) const { return window_.Texts().LookupString(key); }
 
@@ -141,6 +145,8 @@ void TSearchController::EditorChanged() {
     TCodeEditor* const editor = editor_.data();
     if (editor == nullptr) return;
     if (!goToLineBar_.isHidden()) ShowGoToLineRange();
+    // A search belongs to the text it started on, also F3's with the bar closed.
+    if (run_ && editor->Model().TextVersion() != runVersion_) DropRun();
     if (findBar_.isHidden()) return;
     if (editor->Model().TextVersion() != countedVersion_ && (count_ || run_ || recountTimer_->isActive())) {
         // The matches found so far belong to the text as it was.

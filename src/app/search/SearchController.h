@@ -138,6 +138,7 @@ private:
     // the last match was chosen; or for the next match.
     TTextPos origin_;
     std::unique_ptr<TSearchRun> run_;
+    uint64_t runVersion_ = 0;  // of the text the search runs on
     TRunKind runKind_ = TRunKind::Typing;
     TSearchDirection runDirection_ = TSearchDirection::Forward;
     TSearchingNote searchingNote_ = TSearchingNote::None;

@@ -25,6 +25,7 @@ void TSearchController::StartRun(TRunKind kind, TTextPos from, TSearchDirection 
     const ILineMatcher* matcher = UpdateMatcher();
     if (editor == nullptr || matcher == nullptr) return;
     run_ = std::make_unique<TSearchRun>(editor->Lines(), *matcher, from, direction, skipEmptyAtFrom);
+    runVersion_ = editor->Model().TextVersion();
     runKind_ = kind;
     runDirection_ = direction;
     ContinueRun(true);  // a match close by shows at once
