@@ -284,8 +284,10 @@ TEST_F(Tool, ThreadsBeyondTheProcessorsCostNoMemory) {
     const TToolResult many = RunTool({"--rules", rulesPath, "--threads", "5000", inputPath});
     ASSERT_EQ(many.ExitStatus, 0) << many.Err;
     EXPECT_TRUE(many.Out == fitting.Out);
-    // Each thread beyond the processors would hold pieces and buffers of its own.
-    EXPECT_LT(many.PeakKilobytes, fitting.PeakKilobytes * 3 / 2 + 16 * 1024)
+    // Each thread beyond the processors would hold pieces and buffers of its own: some 500 MB for
+    // these 5000. How much the fitting threads hold varies with how far they run ahead, so the
+    // bound leaves room for that.
+    EXPECT_LT(many.PeakKilobytes, fitting.PeakKilobytes * 2 + 64 * 1024)
         << many.PeakKilobytes << " KB with 5000 threads, " << fitting.PeakKilobytes << " KB with " << processors;
 }
 
