@@ -9,8 +9,9 @@
 #   tool_output       what a build reads: the tools' output, recorded exit codes, a source's program kind
 #   debug_info        what the debugger reads: listings, maps and their combination, machine code
 #   reference_reader  a reference file from any bytes, its look-ups, and the INT function finder on its lines
+#   dos_program       any bytes as a DOS program run in the DOS machine, with any input
 set(KORVEL_FUZZ_TARGETS rules_reader rules_scanner text_model profile_reader template_folder codec_round_trip tool_output
-    debug_info reference_reader)
+    debug_info reference_reader dos_program)
 set(KORVEL_FUZZ_SOURCE_rules_reader ${CMAKE_CURRENT_LIST_DIR}/RulesReaderFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_rules_reader korvel_highlight)
 set(KORVEL_FUZZ_SOURCE_rules_scanner ${CMAKE_CURRENT_LIST_DIR}/RulesScannerFuzzer.cpp)
@@ -29,3 +30,5 @@ set(KORVEL_FUZZ_SOURCE_debug_info ${CMAKE_CURRENT_LIST_DIR}/DebugInfoFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_debug_info korvel_debug_info)
 set(KORVEL_FUZZ_SOURCE_reference_reader ${CMAKE_CURRENT_LIST_DIR}/ReferenceReaderFuzzer.cpp)
 set(KORVEL_FUZZ_LIBS_reference_reader korvel_reference)
+set(KORVEL_FUZZ_SOURCE_dos_program ${CMAKE_CURRENT_LIST_DIR}/DosProgramFuzzer.cpp)
+set(KORVEL_FUZZ_LIBS_dos_program korvel_dos)

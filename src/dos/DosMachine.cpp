@@ -105,7 +105,7 @@ TRunState TDosMachine::RunChunks(uint64_t instructions) {
         if (m.Limits.InstructionLimit != 0) chunk = std::min(chunk, m.Limits.InstructionLimit - count);
 
         m.UpdateTickCount();
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = m.SliceStarted = std::chrono::steady_clock::now();
         const TProcessorStop stop = m.Processor.Run(chunk);
         m.RunTime += std::chrono::steady_clock::now() - started;
         const uint64_t ran = m.Processor.InstructionCount() - count;

@@ -39,15 +39,6 @@ constexpr uint32_t TicksPerDay = 0x1800B0;
 constexpr uint16_t TickCountField = 0x6C;
 constexpr uint16_t MidnightField = 0x70;
 
-bool IsPrefix(uint8_t byte) {
-    switch (byte) {
-    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65: case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TMachineState::TMachineState(TDosConsole& console, TKeyboard& keyboard) : Console(console), Keyboard(keyboard) {}
@@ -135,6 +126,9 @@ bool TMachineState::CallService(uint8_t vector, bool fromStub) {
             Memory.SetWord(frameFlags, flags);
         }
         Processor.SetRegisters(r);
+        // Services that print much or work with files take time the instruction count does not
+        // see: the run looks at the requests and the limits again soon.
+        if (std::chrono::steady_clock::now() - SliceStarted > std::chrono::milliseconds(5)) Processor.StopAfterInstruction();
         break;
     case TServiceResult::WaitForKey:
         Waiting = true;
@@ -154,7 +148,7 @@ void TMachineState::EndByFault(uint8_t vector) {
     } else if (vector == 0x06) {
         const TSegmentedAddress at = Processor.InstructionStart();
         uint16_t offset = at.Offset;
-        for (int i = 0; i < 4 && IsPrefix(Memory.Byte(Linear(at.Segment, offset))); ++i) ++offset;
+        for (int i = 0; i < 4 && IsInstructionPrefix(Memory.Byte(Linear(at.Segment, offset))); ++i) ++offset;
         const uint8_t opcode = Memory.Byte(Linear(at.Segment, offset));
         if (opcode >= 0xD8 && opcode <= 0xDF) {
             EndingAt(TEndReason::FloatingPoint);

@@ -67,6 +67,7 @@ struct TMachineState final : TProcessorEvents {
     uint32_t TicksAtStart = 0;          // BIOS ticks since midnight when the program was loaded
     uint32_t LastTick = 0;              // the tick count the program last saw
     std::chrono::nanoseconds RunTime{0};
+    std::chrono::steady_clock::time_point SliceStarted; // of the processor's present run
 
     // --- TProcessorEvents -----------------------------------------------------------------------
     bool Interrupt(uint8_t vector, bool fault) override;

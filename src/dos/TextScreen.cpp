@@ -1,6 +1,7 @@
 #include "TextScreen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace korvel {
@@ -165,12 +166,21 @@ void TTextScreen::Scroll(int page, int lines, TScreenWindow window, uint8_t attr
             if (scrolledOff_.size() > ScrolledOffLimit) scrolledOff_.pop_front();
         }
     }
+    // Rows of the window move a piece of video memory at a time: a program may print megabytes of
+    // line feeds, each of them a scroll.
+    const size_t width = static_cast<size_t>(window.Right - window.Left + 1) * 2;
+    uint8_t* video = memory_.Data();
     for (int step = 0; step < height; ++step) {
         const int row = up ? window.Top + step : window.Bottom - step;
         const int from = up ? row + count : row - count;
-        const bool blank = up ? from > window.Bottom : from < window.Top;
-        for (int column = window.Left; column <= window.Right; ++column) {
-            SetCell(page, row, column, blank ? TScreenCell{' ', attribute} : Cell(page, from, column));
+        const uint32_t to = CellAddress(page, row, window.Left);
+        if (up ? from > window.Bottom : from < window.Top) {
+            for (size_t i = 0; i < width; i += 2) {
+                video[to + i] = ' ';
+                video[to + i + 1] = attribute;
+            }
+        } else {
+            std::memmove(video + to, video + CellAddress(page, from, window.Left), width);
         }
     }
 }

@@ -11,6 +11,9 @@ namespace korvel {
 
 static_assert(std::endian::native == std::endian::little, "memory words are copied as host integers");
 
+// More prefixes than a real instruction can hold.
+constexpr unsigned PrefixLimit = 15;
+
 struct TProcessorCallbacks {
     static TX86Processor& Of(x86emu_t* emulator) { return *static_cast<TX86Processor*>(emulator->_private); }
 
@@ -22,8 +25,11 @@ struct TProcessorCallbacks {
         const unsigned bytes = width == X86EMU_MEMIO_16 ? 2 : width == X86EMU_MEMIO_32 ? 4 : 1;
         switch (type & ~0xFFu) {
         case X86EMU_MEMIO_R:
+            *value = Read(processor.memory_.Data(), address, bytes);
+            break;
         case X86EMU_MEMIO_X:
             *value = Read(processor.memory_.Data(), address, bytes);
+            if (bytes == 1) InspectFetch(processor, emulator, address, *value);
             break;
         case X86EMU_MEMIO_W:
             if ((address & AddressMask) - processor.watchStart_ < processor.watchSize_) ++processor.watchedWrites_;
@@ -65,6 +71,52 @@ struct TProcessorCallbacks {
         }
     }
 
+    // Every instruction byte fetched: the prefixes and the opcode are looked at before the library
+    // acts on them (see the header). What a real processor refuses, the library gets as a NOP to
+    // run, and the fault is raised.
+    static void InspectFetch(TX86Processor& processor, x86emu_t* emulator, u32 address, u32& value) {
+        const unsigned index = emulator->x86.instr_len; // the bytes of this instruction fetched before
+        if (index == 0) {
+            processor.prefixCount_ = 0;
+            processor.wideOperand_ = processor.wideAddress_ = processor.repeated_ = false;
+        }
+        if (index != processor.prefixCount_) return; // past the opcode
+        const auto byte = static_cast<uint8_t>(value);
+        if (IsInstructionPrefix(byte)) {
+            if (byte == 0x66) processor.wideOperand_ = !processor.wideOperand_;
+            if (byte == 0x67) processor.wideAddress_ = !processor.wideAddress_;
+            if (byte == 0xF2 || byte == 0xF3) processor.repeated_ = true;
+            if (++processor.prefixCount_ >= PrefixLimit) Refuse(processor, value, 0x06);
+            return;
+        }
+        // A string instruction repeated ECX times with 32-bit addresses leaves the 64 KB of its
+        // segments within 65536 rounds, where a real processor stops it with a general protection
+        // fault; the library would go on for up to four billion rounds in one instruction.
+        if (processor.repeated_ && processor.wideAddress_ && IsStringInstruction(byte) && emulator->x86.R_ECX > 0x10000) {
+            Refuse(processor, value, 0x0D);
+            return;
+        }
+        const uint8_t next = processor.memory_.Byte(address + 1);
+        if (byte == 0xD4 && next == 0) Refuse(processor, value, 0x00); // AAM 0
+        // IDIV r/m16 or r/m32 of the most negative dividend: no quotient fits, whatever the divisor.
+        if (byte == 0xF7 && ((next >> 3) & 7) == 7) {
+            const x86emu_regs_t& x = emulator->x86;
+            const bool mostNegative = processor.wideOperand_ ? x.R_EDX == 0x80000000u && x.R_EAX == 0
+                                                             : x.R_DX == 0x8000 && x.R_AX == 0;
+            if (mostNegative) Refuse(processor, value, 0x00);
+        }
+    }
+
+    static bool IsStringInstruction(uint8_t opcode) {
+        return (opcode >= 0x6C && opcode <= 0x6F) || (opcode >= 0xA4 && opcode <= 0xA7) || (opcode >= 0xAA && opcode <= 0xAF);
+    }
+
+    static void Refuse(TX86Processor& processor, u32& value, uint8_t fault) {
+        processor.prefixCount_ = PrefixLimit + 1; // nothing more of this instruction to look at
+        value = 0x90;
+        x86emu_intr_raise(processor.emulator_.get(), fault, INTR_TYPE_FAULT | INTR_MODE_RESTART, 0);
+    }
+
     static int Interrupt(x86emu_t* emulator, u8 vector, unsigned type) {
         // The library raises a divide error as a software interrupt that restarts its instruction.
         const bool fault = (type & 0xFF) == INTR_TYPE_FAULT || (type & INTR_MODE_RESTART) != 0;
@@ -78,6 +130,15 @@ struct TProcessorCallbacks {
         return 1;
     }
 };
+
+bool IsInstructionPrefix(uint8_t byte) {
+    switch (byte) {
+    case 0x26: case 0x2E: case 0x36: case 0x3E: case 0x64: case 0x65: case 0x66: case 0x67: case 0xF0: case 0xF2: case 0xF3:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void TX86Processor::TEmulatorDeleter::operator()(x86emu_s* emulator) const { x86emu_done(emulator); }
 

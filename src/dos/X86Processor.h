@@ -2,6 +2,14 @@
 // other file sees the library's header and its macros. It runs in real mode on a TDosMemory and
 // hands every INT instruction, processor exception and port access to a TProcessorEvents.
 //
+// Where the library is wrong, it is mended here, on our side of its callbacks: it writes a text of
+// every prefix into a buffer of 256 bytes, so a run of prefixes longer than any instruction may
+// have overruns it; and it carries out AAM with a base of 0 and IDIV of the most negative
+// dividend with host instructions that trap, ending the whole process with SIGFPE; and it repeats
+// a string instruction with 32-bit addresses up to four billion times in one instruction, which
+// nothing can stop. A real processor refuses all of these (an invalid instruction, a divide error,
+// a general protection fault as the addresses leave the segment), and so does this one.
+//
 // The library counts instructions itself and stops at a count, so a slice costs nothing per
 // instruction; the per-instruction callback is installed only while a hook is wanted. A REP
 // string instruction counts as one instruction however many times it repeats.
@@ -16,6 +24,9 @@
 struct x86emu_s;
 
 namespace korvel {
+
+// Segment overrides, operand and address size, LOCK, REP and REPNE.
+bool IsInstructionPrefix(uint8_t byte);
 
 class TProcessorEvents {
 public:
@@ -84,6 +95,10 @@ private:
     uint32_t watchStart_ = 0;
     uint32_t watchSize_ = 0;
     uint64_t watchedWrites_ = 0;
+    unsigned prefixCount_ = 0; // of the instruction being fetched
+    bool wideOperand_ = false; // its prefixes made its operands 32-bit,
+    bool wideAddress_ = false; // its addresses 32-bit,
+    bool repeated_ = false;    // and asked for REP or REPNE
 
     friend struct TProcessorCallbacks;
 };

@@ -62,6 +62,60 @@ TEST_F(MachineControlTest, AProgramHaltedForGoodMeetsTheTimeLimit) {
     EXPECT_EQ(machine_.Ending().Limit, 1u); // seconds, rounded up
 }
 
+TEST_F(MachineControlTest, MorePrefixesThanAnInstructionHoldsMakeAnInvalidInstruction) {
+    // 14 prefixes and a NOP are an instruction a real processor runs; 60 are none (and would
+    // overrun the library's text of the instruction).
+    const std::string exit = "\xB8\x00\x4C\xCD\x21";
+    test::WriteFile(folder_.PathOf("FOURTEEN.COM"), std::string(14, '\xF3') + "\x90" + exit);
+    Load(folder_.PathOf("FOURTEEN.COM"));
+    test::RunToEnd(machine_);
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::Exited);
+    test::WriteFile(folder_.PathOf("SIXTY.COM"), "\x90" + std::string(60, '\xF3') + "\x90" + exit);
+    Load(folder_.PathOf("SIXTY.COM"));
+    test::RunToEnd(machine_);
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::InvalidInstruction);
+    EXPECT_EQ(machine_.Ending().Where.Offset, 0x101);
+    EXPECT_EQ(machine_.Ending().Bytes, "F3 F3 F3 F3");
+}
+
+TEST_F(MachineControlTest, ALongStringInstructionIsStoppedAsARealProcessorStopsIt) {
+    // XOR ESI, ESI; XOR EDI, EDI; MOV ECX, n; then REP MOVSB with 32-bit addresses: more than
+    // 65536 rounds leave the segment.
+    const auto program = [](uint32_t count) {
+        std::string bytes = "\x66\x31\xF6\x66\x31\xFF\x66\xB9";
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((count >> (8 * i)) & 0xFF);
+        return bytes + "\x67\xF3\xA4\xB8\x00\x4C\xCD\x21";
+    };
+    test::WriteFile(folder_.PathOf("SHORT.COM"), program(0x100));
+    Load(folder_.PathOf("SHORT.COM"));
+    test::RunToEnd(machine_);
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::Exited);
+    test::WriteFile(folder_.PathOf("LONG.COM"), program(0xFFFFFFFF));
+    Load(folder_.PathOf("LONG.COM"));
+    test::RunToEnd(machine_);
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::ProcessorException);
+    EXPECT_EQ(machine_.Ending().Interrupt, 0x0D);
+    EXPECT_EQ(machine_.Ending().Where.Offset, 0x10C);
+}
+
+TEST_F(MachineControlTest, AProgramPrintingWithoutEndIsStoppedSoon) {
+    // MOV DX, 010Ah; MOV AH, 9; INT 21h; JMP 0100h; NOP; then 60000 line feeds and "$".
+    test::WriteFile(folder_.PathOf("FEEDS.COM"), "\xBA\x0A\x01\xB4\x09\xCD\x21\xEB\xF7\x90" + std::string(60000, '\n') + "$");
+    const std::string copy = folder_.PathOf("FEEDS.COM");
+    TProgramLaunch launch;
+    launch.ProgramPath = copy;
+    machine_.Load(launch); // standard output on the screen: every line feed scrolls it
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(100ms);
+        machine_.RequestStop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    test::RunToEnd(machine_);
+    stopper.join();
+    EXPECT_EQ(machine_.Ending().Reason, TEndReason::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
 TEST_F(MachineControlTest, TimeSpentWaitingForKeysDoesNotCount) {
     Load(test::DosProgram("INPUT.COM"), {100ms, 0}, "k", true);
     ASSERT_EQ(machine_.Run(), TRunState::WaitingForInput);

@@ -234,5 +234,26 @@ TEST(ProgramRunTest, WhatTheMachineDoesNotOfferEndsTheProgramAtItsInstruction) {
     }
 }
 
+TEST(ProgramRunTest, DivisionsAProcessorRefusesEndAsDivideErrors) {
+    // Some of these the processor library would carry out with a host division that traps.
+    const std::pair<const char*, std::string> cases[] = {
+        {"w", "\xF7\xF9"},             // IDIV CX
+        {"m", "\xF7\x78\x02"},         // IDIV WORD [BX+SI+2]
+        {"d", "\x66\x67\xF7\x7C\x73\x04"}, // IDIV DWORD [EBX+ESI*2+4]
+        {"s", "\x36\xF7\x3F"},         // IDIV WORD [SS:BX]
+        {"a", "\xD4\x00"},             // AAM 0
+        {"b", "\xF6\xF9"},             // IDIV CL
+        {"2", "\xF7\xF9"},             // IDIV CX, by 2
+    };
+    test::TemporaryFolder folder;
+    const std::string program = test::ReadFile(test::DosProgram("DIVIDE.COM"));
+    for (const auto& [what, instruction] : cases) {
+        const test::TProgramRun run = RunProgram(folder.Path(), test::DosProgram("DIVIDE.COM"), test::Given(what));
+        EXPECT_EQ(run.Ending.Reason, TEndReason::DivideError) << what;
+        ASSERT_GE(run.Ending.Where.Offset, 0x100) << what;
+        EXPECT_EQ(program.substr(run.Ending.Where.Offset - 0x100u, instruction.size()), instruction) << what;
+    }
+}
+
 } // namespace
 } // namespace korvel

@@ -41,10 +41,10 @@ TEST(StreamTextTest, InputBecomesCodePage866WithDosLineEnds) {
 
 TEST(StreamTextTest, ATerminalsEscapeSequencesAreThePcsKeys) {
     TInputConverter converter(false, true);
-    const std::vector<TKey> keys = converter.Convert("\x1B[A\x1B[6~\x1BOP\x1B[24~x\r\x1B");
+    const std::vector<TKey> keys = converter.Convert("\x1B[A\x1B[6~\x1BOP\x1B[24~x\x7F\r\x1B");
     const std::vector<TKey> expected{KeyOf(TSpecialKey::Up),  KeyOf(TSpecialKey::PageDown), KeyOf(TSpecialKey::F1),
-                                     KeyOf(TSpecialKey::F12), KeyOfCharacter('x'),          KeyOfCharacter('\r'),
-                                     KeyOfCharacter(0x1B)};
+                                     KeyOf(TSpecialKey::F12), KeyOfCharacter('x'),          KeyOfCharacter('\b'),
+                                     KeyOfCharacter('\r'),   KeyOfCharacter(0x1B)};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(KeyOf(TSpecialKey::Up), (TKey{0, 0x48}));
     EXPECT_EQ(KeyOf(TSpecialKey::F10), (TKey{0, 0x44}));

@@ -79,6 +79,11 @@ std::vector<TKey> TInputConverter::Convert(std::string_view bytes) {
             AddEscape(input, at, keys);
             continue;
         }
+        if (terminal_ && lead == 0x7F) {
+            keys.push_back(KeyOfCharacter(0x08)); // a terminal's Backspace sends DEL; DOS knows BS
+            ++at;
+            continue;
+        }
         if (raw_ || lead < 0x80) {
             AddCharacter(lead, keys);
             ++at;
