@@ -1,9 +1,9 @@
 #include "IncludeFiles.h"
 
-#include "DosNames.h"
-#include "DosScript.h"
 #include "FileErrors.h"
 #include "FileIO.h"
+#include "IncludeNames.h"
+#include "PathParts.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -11,10 +11,9 @@
 namespace korvel {
 
 std::optional<std::string> FindIncludeFile(const std::string& documentPath, std::string_view name) {
-    // The build's own name map: the document's folder is C:\SRC, its include folder.
-    const std::string document = documentPath.empty() ? std::string("./untitled.asm") : documentPath;
-    const TDosNameMap names(document, std::string(), "C:\\" + std::string(dos::SourceFolder));
-    return names.Resolve(name);
+    // As the build finds the files it hands to the assembler.
+    const std::string folder = documentPath.empty() ? std::string(".") : FolderOf(documentPath);
+    return FindIncludedFile(folder, folder, name);
 }
 
 std::optional<TFileStamp> StampOf(const std::string& path) {

@@ -1,7 +1,7 @@
 // INCLUDE files: found as the build finds them, read and indexed once, and read again when they
-// change on disk. The build runs the assembler with the document's folder as its include folder
-// and DOS names, so "io.inc", "IO.INC", "lib\io.inc" and "C:\SRC\IO.INC" all name files beside
-// the document, with letter case ignored (see TDosNameMap).
+// change on disk. The build finds a name from the document's folder with letter case ignored, so
+// "io.inc", "IO.INC", "lib\io.inc", "..\common\io.inc", "C:\SRC\IO.INC" and long or Cyrillic
+// names all name the files the user means (see FindIncludedFile).
 //
 // Threading: a TIncludeFiles is used by one thread at a time; the files it hands out never
 // change and may be read anywhere.

@@ -16,6 +16,19 @@ constexpr std::string_view LineEnd = "\r\n";
 
 std::string ShortBaseOf(const std::string& documentPath) { return ShortDosBaseName(FileNameOf(documentPath)); }
 
+// The names in the private folder that are not the included files': the document's, its
+// products' (of either kind) and the build's own.
+std::vector<std::string> NamesOfTheBuild(const std::string& shortBase) {
+    std::vector<std::string> names;
+    for (const char* extension : {".ASM", ".OBJ", ".COM", ".EXE"}) names.push_back(shortBase + extension);
+    for (const std::string_view own : {dos::ScriptName, dos::ConfigurationName, dos::ToolsFolder, dos::SourceFolder,
+                                       dos::WorkFolder, dos::HomeFolder, dos::AssemblerOutput, dos::AssemblerExitCode,
+                                       dos::LinkerOutput, dos::LinkerExitCode}) {
+        names.emplace_back(own);
+    }
+    return names;
+}
+
 } // namespace
 
 TBuildJob::TBuildJob(TBuildRequest request)
@@ -24,17 +37,26 @@ TBuildJob::TBuildJob(TBuildRequest request)
              "C:\\" + std::string(dos::SourceFolder)) {}
 
 void TBuildJob::Prepare() {
-    const std::string source = ReadFileBytes(request_.DocumentPath);
-    plan_ = MakeBuildPlan(ShortBaseOf(request_.DocumentPath), ChooseProgramKind(source).Kind,
+    const std::string shortBase = ShortBaseOf(request_.DocumentPath);
+    TShortNameTable shortNames(NamesOfTheBuild(shortBase));
+    sources_ = GatherBuildSources(request_.DocumentPath, shortBase + ".ASM", shortNames);
+    plan_ = MakeBuildPlan(shortBase, ChooseProgramKind(sources_.Files.front().Bytes).Kind,
                           request_.Tools.Debugger.has_value());
     products_ = BuildProductsOf(request_.DocumentPath, plan_.Kind);
     // Before anything is written or removed.
-    const std::vector<std::string> sources{request_.DocumentPath};
+    const std::vector<std::string> sources = sources_.Paths();
     CheckProducts(products_, sources);
     if (request_.Clean) RemoveOldProducts(products_, sources);
 
     folder_ = std::make_unique<TPrivateFolder>();
-    folder_->Write(plan_.SourceName, source);
+    for (size_t i = 0; i < sources_.Files.size(); ++i) {
+        const TSourceFile& file = sources_.Files[i];
+        folder_->Write(file.ShortName, file.Bytes);
+        if (i > 0) names_.Add(file.ShortName, file.Path);
+    }
+    folder_->MakeFolder(dos::HomeFolder);
+    // INCLUDE lines the build could not follow (a name made in a macro) look in the document's
+    // folder, through the assembler's include path.
     folder_->Link(dos::SourceFolder, FolderOf(request_.DocumentPath));
     folder_->Link(dos::ToolsFolder, request_.Tools.Folder);
     folder_->Write(dos::ScriptName, BuildScript(plan_));

@@ -1,11 +1,13 @@
 // One build of a document, apart from the process that runs it: Prepare lays out the private
-// folder (the document under its short name, links to its folder and to the tools, the batch
-// file and the emulator's configuration); after the emulator has ended, Finish reads what the
+// folder (the document and the files it includes under short names, links to its folder and to
+// the tools, the batch file and the emulator's configuration); after the emulator has ended,
+// Finish reads what the
 // tools printed and the exit codes they left, turns the output into messages whose files are the
 // user's, and puts the object file and the program beside the document.
 #pragma once
 
 #include "BuildProducts.h"
+#include "BuildSources.h"
 #include "DosNames.h"
 #include "DosScript.h"
 #include "Emulator.h"
@@ -94,6 +96,7 @@ private:
     TBuildRequest request_;
     TBuildPlan plan_;
     TBuildProducts products_;
+    TBuildSources sources_;
     TDosNameMap names_;
     std::unique_ptr<TPrivateFolder> folder_;
 };

@@ -118,9 +118,11 @@ std::string ProductPath(const std::string& documentPath, std::string_view extens
 }
 
 TDosNameMap::TDosNameMap(std::string documentPath, std::string shortSourceName, std::string folderAlias)
-    : documentPath_(std::move(documentPath)),
-      shortSourceName_(std::move(shortSourceName)),
-      folderAlias_(std::move(folderAlias)) {}
+    : documentPath_(std::move(documentPath)), folderAlias_(std::move(folderAlias)) {
+    if (!shortSourceName.empty()) shortNames_.emplace_back(std::move(shortSourceName), documentPath_);
+}
+
+void TDosNameMap::Add(std::string shortName, std::string path) { shortNames_.emplace_back(std::move(shortName), std::move(path)); }
 
 std::optional<std::string> TDosNameMap::Resolve(std::string_view dosName) const {
     std::vector<std::string_view> parts = DosPathParts(dosName);
@@ -143,7 +145,11 @@ std::optional<std::string> TDosNameMap::Resolve(std::string_view dosName) const 
     }
     parts = std::move(inside);
     if (parts.empty()) return std::nullopt;
-    if (!throughAlias && parts.size() == 1 && EqualsIgnoringCase(parts[0], shortSourceName_)) return documentPath_;
+    if (!throughAlias && parts.size() == 1) {
+        for (const auto& [shortName, path] : shortNames_) {
+            if (EqualsIgnoringCase(parts[0], shortName)) return path;
+        }
+    }
 
     std::string path = FolderOf(documentPath_);
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvel {
 
@@ -48,15 +50,19 @@ public:
     // path that stands for the document's folder ("C:\SRC").
     TDosNameMap(std::string documentPath, std::string shortSourceName, std::string folderAlias);
 
-    // The user's file that a name printed by a tool stands for ("hello.asm", "C:\SRC\IO.INC",
-    // "lib\io.inc"), found as DOS finds it (ignoring letter case); nullopt when there is none.
+    // Another file the build knows by a short name of its own ("LONGMA~1.INC").
+    void Add(std::string shortName, std::string path);
+
+    // The user's file that a name printed by a tool stands for ("hello.asm", "LONGMA~1.INC",
+    // "C:\SRC\IO.INC", "lib\io.inc"), found as DOS finds it (ignoring letter case); nullopt
+    // when there is none.
     std::optional<std::string> Resolve(std::string_view dosName) const;
 
     const std::string& DocumentPath() const { return documentPath_; }
 
 private:
     std::string documentPath_;
-    std::string shortSourceName_;
+    std::vector<std::pair<std::string, std::string>> shortNames_; // short name, the user's file
     std::string folderAlias_;
 };
 

@@ -32,7 +32,7 @@ TEmulatorSession SessionInFolder(const std::string& folder, bool headless) {
     TEmulatorSession session;
     session.Headless = headless;
     session.ConfigurationPath = folder + "/" + std::string(dos::ConfigurationName);
-    session.PrivateHome = folder;
+    session.PrivateHome = folder + "/" + std::string(dos::HomeFolder);
     return session;
 }
 

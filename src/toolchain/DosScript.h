@@ -18,7 +18,10 @@ namespace korvel {
 // Names inside the private folder, as DOS sees them.
 namespace dos {
 inline constexpr std::string_view ScriptName = "KORVEL.BAT";
-inline constexpr std::string_view ConfigurationName = "korvel.conf"; // read by the emulator, not DOS
+// Every name in the private folder is a short one, so that none has a second, made-up name in DOS
+// that a short name the build gives could meet.
+inline constexpr std::string_view ConfigurationName = "KORVEL.CFG"; // read by the emulator, not DOS
+inline constexpr std::string_view HomeFolder = "HOME";             // the emulator's home: its own files
 inline constexpr std::string_view ToolsFolder = "TOOLS";             // link to the tools folder
 inline constexpr std::string_view SourceFolder = "SRC";              // link to the document's folder
 inline constexpr std::string_view WorkFolder = "WORK";               // same, mounted as C: for a run

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -73,6 +74,11 @@ void TPrivateFolder::Write(std::string_view name, std::string_view bytes) const 
         written += static_cast<size_t>(count);
     }
     if (::close(fd) != 0) throw FileCreateError(path, errno);
+}
+
+void TPrivateFolder::MakeFolder(std::string_view name) const {
+    const std::string path = PathOf(name);
+    if (::mkdir(path.c_str(), 0700) != 0) throw FileCreateError(path, errno);
 }
 
 std::optional<std::string> TPrivateFolder::Read(std::string_view name) const {

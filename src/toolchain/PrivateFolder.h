@@ -26,6 +26,8 @@ public:
     void Link(std::string_view name, const std::string& target) const;
     // Throws FileCreateError.
     void Write(std::string_view name, std::string_view bytes) const;
+    // A folder `name`. Throws FileCreateError.
+    void MakeFolder(std::string_view name) const;
     // The file's bytes, nullopt when it is not there or cannot be read.
     std::optional<std::string> Read(std::string_view name) const;
 

@@ -1,5 +1,6 @@
 #include "ProgramOfDocument.h"
 
+#include "BuildSources.h"
 #include "DosNames.h"
 #include "ProgramKind.h"
 
@@ -33,6 +34,16 @@ TBuildNeed NeedsBuild(bool documentModified, const std::string& documentPath, co
     if (!program) return TBuildNeed::NoProgram;
     const std::optional<timespec> document = ModifiedTime(documentPath);
     if (document && Earlier(*program, *document)) return TBuildNeed::ProgramOlder;
+    try {
+        TShortNameTable names({});
+        const TBuildSources sources = GatherBuildSources(documentPath, "PROGRAM.ASM", names);
+        for (size_t i = 1; i < sources.Files.size(); ++i) {
+            const std::optional<timespec> included = ModifiedTime(sources.Files[i].Path);
+            if (included && Earlier(*program, *included)) return TBuildNeed::IncludeNewer;
+        }
+    } catch (const std::exception&) {
+        // A document that cannot be read is the build's to report.
+    }
     return TBuildNeed::UpToDate;
 }
 

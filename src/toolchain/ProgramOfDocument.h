@@ -15,6 +15,7 @@ enum class TBuildNeed {
     DocumentModified, // the open document differs from its file
     NoProgram,        // no program file there
     ProgramOlder,     // the document's file changed after the program was made
+    IncludeNewer,     // so did a file it includes (as the build finds them)
 };
 
 // Why a run of `programPath` must build it first, or UpToDate.

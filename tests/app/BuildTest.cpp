@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -291,6 +292,61 @@ private slots:
         QCOMPARE(session.Rows(), QStringList{"Warning|" + name + ".asm|2|Checked"});
         QCOMPARE(session.Build().StatusText->text(), "Build succeeded: " + name + ".exe");
         QCOMPARE(session.Read(Documents + "/" + name + ".exe").left(2), QByteArray("MZ"));
+    }
+
+    // INCLUDE files under any name the source gives them (long, Cyrillic, with blanks, in
+    // folders, beside the document's folder), included files' own INCLUDEs too: each is found,
+    // and a message in it leads to it.
+    void IncludeFilesOfEveryNameAreFoundAndLeadBack() {
+        TBuildSession session;
+        QDir(session.PathOf(Documents)).mkpath("lib");
+        QDir(session.PathOf("")).mkpath("common");
+        // Each says where it is (in ASCII: the tools' messages are read in the DOS code page).
+        const auto include = [&](const QString& name, const QByteArray& tag, const QByteArray& more = {}) {
+            session.Write(name, "; " + name.toUtf8() + "\r\nx db 1 ;@warning From " + tag + "\r\n" + more);
+        };
+        include(Documents + "/longmacroname.inc", "longmacroname.inc");
+        include(Documents + "/мои макросы.inc", "the Cyrillic one");
+        include(Documents + "/with space.inc", "with space.inc");
+        include(Documents + "/lib/io.inc", "io.inc", "\tinclude \"lib\\nested long name.inc\"\r\n");
+        include(Documents + "/lib/nested long name.inc", "nested long name.inc");
+        include("common/shared.inc", "shared.inc");
+        TEditorPage& page = session.OpenDocument("\t.model small\r\n"
+                                                 "\tinclude longmacroname.inc\r\n"
+                                                 "\tinclude \"мои макросы.inc\"\r\n"
+                                                 "\tINCLUDE 'with space.inc' ; blanks need quotes\r\n"
+                                                 "\tinclude lib\\io.inc\r\n"
+                                                 "\tinclude ..\\common\\shared.inc\r\n"
+                                                 "\tmov ax, 1 ;@warning In the document\r\n"
+                                                 "\tend\r\n");
+        session.Main().Build2->trigger();
+        QVERIFY(session.WaitForBuild());
+        QCOMPARE(session.Rows(), (QStringList{
+                                     "Warning|longmacroname.inc|2|From longmacroname.inc",
+                                     "Warning|мои макросы.inc|2|From the Cyrillic one",
+                                     "Warning|with space.inc|2|From with space.inc",
+                                     "Warning|io.inc|2|From io.inc",
+                                     "Warning|nested long name.inc|2|From nested long name.inc",
+                                     "Warning|shared.inc|2|From shared.inc",
+                                     "Warning|" + DocumentName + "|7|In the document",
+                                 }));
+        QCOMPARE(session.Build().StatusText->text(), QStringLiteral("Build succeeded: Очень длинное имя программы.v1.exe"));
+        const QStringList paths = {"longmacroname.inc", "мои макросы.inc", "with space.inc", "lib/io.inc",
+                                   "lib/nested long name.inc"};
+        for (int row = 0; row < paths.size(); ++row) {
+            QCOMPARE(QFileInfo(session.Panel().Row(row)->Path), QFileInfo(session.DocumentPath(paths[row])));
+        }
+        QCOMPARE(QFileInfo(session.Panel().Row(5)->Path), QFileInfo(session.PathOf("common/shared.inc")));
+        // The user's files are as they were: only the build's own copies name the short names.
+        QCOMPARE(session.Read(Documents + "/" + DocumentName).count("include"), 4);
+        QVERIFY(session.Read(Documents + "/lib/io.inc").contains("lib\\nested long name.inc"));
+
+        session.Panel().ActivateRow(1);
+        QCOMPARE(session.Main().ActivePage()->DisplayName(), QStringLiteral("мои макросы.inc"));
+        QCOMPARE(session.Main().ActivePage()->Editor->CaretY(), 2);
+        session.Panel().ActivateRow(6);
+        QCOMPARE(session.Main().ActivePage(), &page);
+        QCOMPARE(page.Editor->CaretY(), 7);
     }
 
     void LinkerMessagesNameTheDocument() {

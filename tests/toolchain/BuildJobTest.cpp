@@ -60,12 +60,13 @@ TEST_F(BuildJobTest, ThePrivateFolderHoldsTheSourceUnderAShortNameAndLinksToTheU
     EXPECT_EQ(fs::read_symlink(folder / "SRC"), documents_);
     EXPECT_EQ(fs::read_symlink(folder / "TOOLS"), tools_);
     EXPECT_EQ(ReadAll(folder / "KORVEL.BAT"), BuildScript(job.Plan()));
-    EXPECT_EQ(ReadAll(folder / "korvel.conf"), EmulatorConfiguration(true, BuildAutoexec(folder.string())));
+    EXPECT_EQ(ReadAll(folder / "KORVEL.CFG"), EmulatorConfiguration(true, BuildAutoexec(folder.string())));
 
     const TEmulatorSession session = job.Session();
     EXPECT_TRUE(session.Headless);
-    EXPECT_EQ(session.ConfigurationPath, (folder / "korvel.conf").string());
-    EXPECT_EQ(session.PrivateHome, folder.string());
+    EXPECT_EQ(session.ConfigurationPath, (folder / "KORVEL.CFG").string());
+    EXPECT_EQ(session.PrivateHome, (folder / "HOME").string());
+    EXPECT_TRUE(fs::is_directory(folder / "HOME"));
 }
 
 TEST_F(BuildJobTest, TheFolderGoesWithTheJobAndTheLinkedFoldersStay) {
@@ -208,6 +209,39 @@ TEST_F(BuildJobTest, ErrorsAreCountedWithTheirFilesAndExitCodes) {
     EXPECT_EQ(outcome.Messages[1].Path, (documents_ / "io.inc").string());
     EXPECT_EQ(outcome.Messages[2].Path, "");
     EXPECT_EQ(outcome.RawOutput.find("TLINK"), std::string::npos); // the linker never ran
+}
+
+TEST_F(BuildJobTest, IncludedFilesGoInUnderShortNamesAndTheirMessagesLeadBack) {
+    std::ofstream(documents_ / "Макросы для ввода и вывода.inc") << "; io\r\nx db 1\r\n";
+    std::ofstream(document_, std::ios::binary) << "\t.model small\r\n\tinclude \"Макросы для ввода и вывода.inc\"\r\n\tend\r\n";
+    TBuildJob job(Request());
+    job.Prepare();
+    const fs::path folder = job.Folder();
+    EXPECT_EQ(ReadAll(folder / "V1.ASM"), "\t.model small\r\n\tinclude INC~1.INC\r\n\tend\r\n");
+    EXPECT_EQ(ReadAll(folder / "INC~1.INC"), "; io\r\nx db 1\r\n");
+    Leave(job, "ASM.OUT", "*Warning* INC~1.INC(2) Open segment\r\n**Error** V1.ASM(3) Bad\r\n");
+    Leave(job, "ASM.RC", "0\r\n1\r\n");
+    const TBuildOutcome outcome = job.Finish({});
+    ASSERT_EQ(outcome.Messages.size(), 2u);
+    EXPECT_EQ(outcome.Messages[0].Path, (documents_ / "Макросы для ввода и вывода.inc").string());
+    EXPECT_EQ(outcome.Messages[1].Path, document_);
+}
+
+TEST_F(BuildJobTest, AProductThatIsAnIncludedFileIsRefused) {
+    const fs::path program = documents_ / "Очень длинное имя программы.v1.exe";
+    std::ofstream(program) << "; not a program\r\n";
+    std::ofstream(document_, std::ios::binary) << "\tinclude \"Очень длинное имя программы.v1.exe\"\r\n";
+    for (const bool clean : {false, true}) {
+        TBuildJob job(Request(clean));
+        try {
+            job.Prepare();
+            ADD_FAILURE() << "not refused";
+        } catch (const TProductRefusal& refusal) {
+            EXPECT_EQ(refusal.Reason(), TProductRefusal::TReason::IsAnIncludedFile);
+            EXPECT_EQ(refusal.Product(), program.string());
+        }
+        EXPECT_EQ(ReadAll(program), "; not a program\r\n");
+    }
 }
 
 TEST_F(BuildJobTest, MakeRemovesTheOldProductsFirstAndBuildLeavesThem) {

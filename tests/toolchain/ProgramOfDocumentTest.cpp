@@ -28,6 +28,7 @@ TEST(ProgramOfDocumentTest, RunBuildsFirstWhenTheProgramIsMissingOrOlderThanTheD
         int programAge;           // seconds before the document's time (negative: after it)
         bool programIsFolder;
         TBuildNeed expected;
+        int includeAge = 10;      // of the file the document includes, the same way
     };
     const Case cases[] = {
         {"built after the last change", false, true, -5, false, TBuildNeed::UpToDate},
@@ -36,14 +37,20 @@ TEST(ProgramOfDocumentTest, RunBuildsFirstWhenTheProgramIsMissingOrOlderThanTheD
         {"never built", false, false, 0, false, TBuildNeed::NoProgram},
         {"a folder where the program goes", false, true, -5, true, TBuildNeed::NoProgram},
         {"saved after the build", false, true, 5, false, TBuildNeed::ProgramOlder},
+        {"an included file saved after the build", false, true, -5, false, TBuildNeed::IncludeNewer, -10},
+        {"an included file as old as the program", false, true, -5, false, TBuildNeed::UpToDate, -5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TemporaryFolder temporary;
         const fs::path document = temporary.Path() / "prog.asm";
         const fs::path program = temporary.Path() / "prog.exe";
-        std::ofstream(document) << "\tend\r\n";
+        const fs::path included = temporary.Path() / "lib" / "Длинное имя.inc";
+        fs::create_directory(temporary.Path() / "lib");
+        std::ofstream(document) << "\tinclude \"lib\\Длинное имя.inc\"\r\n\tend\r\n";
+        std::ofstream(included) << "; x\r\n";
         const fs::file_time_type documentTime = fs::last_write_time(document);
+        fs::last_write_time(included, documentTime - std::chrono::seconds(c.includeAge));
         if (c.program) {
             if (c.programIsFolder) {
                 fs::create_directory(program);
