@@ -53,7 +53,10 @@ function(korvel_add_qttest name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${name} PRIVATE KORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  # What the program remembers of its user goes to a folder of the test's own, not the user's.
+  # What the program remembers of its user goes to a folder of the test's own, not the user's; so
+  # do its temporary files and the build's private folders, which every start clears of what
+  # killed programs left, apart from those of other programs on the machine.
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/${name}-tmp)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config")
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}-config;TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/${name}-tmp")
 endfunction()

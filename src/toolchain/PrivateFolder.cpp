@@ -1,9 +1,14 @@
 #include "PrivateFolder.h"
 
+#include "DirectoryListing.h"
+#include "FileDescriptor.h"
 #include "FileErrors.h"
 #include "FileIO.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <cstdlib>
@@ -15,6 +20,12 @@ namespace korvel {
 
 namespace {
 
+// A folder's name while it is made, before it is locked, and once it is.
+constexpr std::string_view NewFolderPrefix = ".korvel-new-";
+constexpr std::string_view FolderPrefix = "korvel-build-";
+// A folder still being made is left alone this long: its maker may be about to lock it.
+constexpr time_t NewFolderGraceSeconds = 60;
+
 std::string BaseFolder() {
     const char* temporary = std::getenv("TMPDIR");
     if (temporary != nullptr && temporary[0] == '/' && IsPlainAsciiPath(temporary)) {
@@ -23,6 +34,34 @@ std::string BaseFolder() {
         return base;
     }
     return "/tmp";
+}
+
+// Opens and locks the folder; -1 when another Korvel holds it or it cannot be had. The kernel lets
+// go of the lock when the holder ends in any way, killed or not.
+int LockFolder(const std::string& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return -1;
+    return fd.release();
+}
+
+// Makes a locked folder under `base`, its path in `path`; the lock's descriptor.
+int MakeLockedFolder(const std::string& base, std::string& path) {
+    for (;;) {
+        // Locked under a name no leftover search takes, then renamed to one it does.
+        std::string made = base + "/" + std::string(NewFolderPrefix) + "XXXXXX";
+        if (::mkdtemp(made.data()) == nullptr) throw FileCreateError(made, errno);
+        FileDescriptor lock(LockFolder(made));
+        if (lock.get() < 0) {
+            const int error = errno;
+            ::rmdir(made.c_str());
+            throw FileCreateError(made, error);
+        }
+        path = base + "/" + std::string(FolderPrefix) + made.substr(made.size() - 6);
+        if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return lock.release();
+        const int error = errno;
+        ::rmdir(made.c_str());
+        if (error != EEXIST) throw FileCreateError(path, error);
+    }
 }
 
 } // namespace
@@ -37,17 +76,31 @@ bool IsPlainAsciiPath(std::string_view path) {
     return true;
 }
 
-TPrivateFolder::TPrivateFolder() {
-    std::string pattern = BaseFolder() + "/korvel-build-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw FileCreateError(pattern, errno);
-    path_ = pattern;
-}
+TPrivateFolder::TPrivateFolder() : lock_(MakeLockedFolder(BaseFolder(), path_)) {}
 
 TPrivateFolder::~TPrivateFolder() {
     // remove_all deletes a symbolic link itself and never what it points to, so the user's
-    // folders and tools linked in here are safe.
+    // folders and tools linked in here are safe. The lock goes after the folder.
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+void RemoveAbandonedPrivateFolders() {
+    const std::string base = BaseFolder();
+    const time_t now = ::time(nullptr);
+    for (const TDirectoryEntry& entry : ListDirectory(base, "*korvel-*")) {
+        const bool made = entry.Name.compare(0, FolderPrefix.size(), FolderPrefix) == 0;
+        const bool making = entry.Name.compare(0, NewFolderPrefix.size(), NewFolderPrefix) == 0;
+        if (!made && !making) continue;
+        const std::string path = base + "/" + entry.Name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) continue;
+        if (making && now - info.st_mtime < NewFolderGraceSeconds) continue;
+        const FileDescriptor lock(LockFolder(path));
+        if (lock.get() < 0) continue; // a Korvel that runs holds it
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
 }
 
 std::string TPrivateFolder::PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }

@@ -2,7 +2,11 @@
 // path is plain ASCII without spaces or quotes (under $TMPDIR when that is such a path, else
 // /tmp), so every emulator can mount it, whatever the user's folders are called; the user's
 // folders and tools are reached through symbolic links inside it, which removal never follows.
+// It is locked (flock) as long as it lives, so that a folder nobody holds is one a Korvel that
+// was killed left behind.
 #pragma once
+
+#include "FileDescriptor.h"
 
 #include <optional>
 #include <string>
@@ -33,7 +37,12 @@ public:
 
 private:
     std::string path_;
+    FileDescriptor lock_{-1};
 };
+
+// Removes the private folders (of this user) that no running Korvel holds: what Korvels that
+// were killed or crashed left. Never one a running Korvel holds, whoever's turn it is.
+void RemoveAbandonedPrivateFolders();
 
 // Whether a path can be written into an emulator's configuration as it stands.
 bool IsPlainAsciiPath(std::string_view path);

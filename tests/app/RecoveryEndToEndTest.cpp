@@ -2,6 +2,7 @@
 // its recovery copy is written, and the next start restores the document byte for byte. Two
 // programs running at once never take each other's copies. A program killed in the middle of
 // writing a file in place leaves the file cut short, and the next start offers its old contents.
+#include "DriverProcess.h"
 #include "FileIO.h"
 #include "TemporaryFolder.h"
 
@@ -21,74 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A run of the driver program with its standard output read through a pipe.
-class TDriver {
+class TDriver : public test::TDriverProcess {
 public:
-    explicit TDriver(const std::vector<std::string>& arguments) {
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            std::vector<char*> argv;
-            static std::string program = KORVEL_RECOVERY_DRIVER;
-            argv.push_back(program.data());
-            std::vector<std::string> copies = arguments;
-            for (std::string& argument : copies) argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        output_ = out[0];
-    }
-    ~TDriver() {
-        if (pid_ > 0) Kill();
-        ::close(output_);
-    }
-
-    // Reads until a line equal to `line`; false when the output ends first.
-    bool WaitFor(const std::string& line) {
-        for (;;) {
-            const size_t end = text_.find('\n', seen_);
-            if (end != std::string::npos) {
-                const bool found = text_.compare(seen_, end - seen_, line) == 0;
-                seen_ = end + 1;
-                if (found) return true;
-                continue;
-            }
-            if (!ReadMore()) return false;
-        }
-    }
-    // Everything it printed, once it has ended; its exit status in `status`.
-    std::string Finish(int& status) {
-        while (ReadMore()) {
-        }
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return text_;
-    }
-    void Kill() {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-    }
-
-private:
-    bool ReadMore() {
-        char chunk[4096];
-        const ssize_t got = ::read(output_, chunk, sizeof chunk);
-        if (got <= 0) return false;
-        text_.append(chunk, static_cast<size_t>(got));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string text_;
-    size_t seen_ = 0;
+    explicit TDriver(const std::vector<std::string>& arguments) : TDriverProcess(KORVEL_RECOVERY_DRIVER, arguments) {}
 };
 
 std::vector<std::string> RunFolders(const std::string& root) {

@@ -1,6 +1,7 @@
 #include "BuildController.h"
 
 #include "FileIO.h"
+#include "PrivateFolder.h"
 #include "ProcessRunner.h"
 #include "ToolText.h"
 
@@ -33,6 +34,8 @@ struct TBuildController::TRun {
 };
 
 TBuildController::TBuildController(QObject* parent) : QObject(parent) {
+    // What Korvels that were killed left of their builds and runs goes at the start.
+    RemoveAbandonedPrivateFolders();
     qRegisterMetaType<korvel::TProcessEnd>();
     buildRunner_ = new TProcessRunner(this);
     connect(buildRunner_, &TProcessRunner::Started, this, [this] { SetStep(TStep::Assembling); });

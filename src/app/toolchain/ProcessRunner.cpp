@@ -4,7 +4,10 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
+#include <csignal>
 #include <stdexcept>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace korvel {
 
@@ -17,6 +20,13 @@ constexpr qsizetype OutputKept = 64 * 1024;
 TProcessRunner::TProcessRunner(QObject* parent) : QObject(parent) {
     process_ = new QProcess(this);
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    // The process never outlives Korvel, even one killed outright: the kernel ends it when the
+    // thread that started it ends (the window's, which lives as long as the program), and one
+    // whose parent is gone before it could ask for that ends at once.
+    process_->setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+    });
     timeLimit_ = new QTimer(this);
     timeLimit_->setSingleShot(true);
 

@@ -1,7 +1,8 @@
 // Runs one program in a process of its own, off the user-interface thread: Start returns at once
 // and Finished reports the end, however it came (ended, crashed, never started, ended by Stop or
 // by the time limit). The window goes on painting and taking input meanwhile. A runner still
-// running when it is destroyed ends its process first.
+// running when it is destroyed ends its process first, and a process ends with Korvel whichever
+// way Korvel ends.
 #pragma once
 
 #include <QByteArray>
