@@ -1,6 +1,7 @@
 #include "ProgramKind.h"
 
 #include "AsciiCase.h"
+#include "BlankText.h"
 #include "LineSplitting.h"
 
 #include <optional>
@@ -10,8 +11,6 @@
 namespace korvel {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsWordCharacter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||

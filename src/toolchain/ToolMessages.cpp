@@ -1,5 +1,6 @@
 #include "ToolMessages.h"
 
+#include "BlankText.h"
 #include "LineSplitting.h"
 
 #include <array>
@@ -11,22 +12,9 @@ namespace {
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimmedStart(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    return text;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    text = TrimmedStart(text);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The first word of `text` (up to a blank), which `text` then loses.
 std::string_view TakeWord(std::string_view& text) {
-    text = TrimmedStart(text);
+    text = TrimBlanksStart(text);
     size_t end = 0;
     while (end < text.size() && !IsBlank(text[end])) ++end;
     const std::string_view word = text.substr(0, end);
@@ -82,11 +70,11 @@ void ParseAssemblerMessage(std::string_view rest, TToolMessage& message) {
             rest = afterMacro;
         }
     }
-    message.Text = Trimmed(rest);
+    message.Text = TrimBlanks(rest);
 }
 
 void ParseLinkerMessage(std::string_view rest, TToolMessage& message) {
-    rest = Trimmed(rest);
+    rest = TrimBlanks(rest);
     message.Text = rest;
     // The module is the source file the object came from.
     constexpr std::string_view inModule = " in module ";
@@ -131,7 +119,7 @@ TToolMessage ParseToolLine(TBuildTool tool, std::string_view line, bool& listed)
     TToolMessage message;
     message.Tool = tool;
     message.Raw = line;
-    const std::string_view text = Trimmed(line);
+    const std::string_view text = TrimBlanks(line);
     listed = !text.empty();
     if (!listed) return message;
 
