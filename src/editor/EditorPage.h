@@ -4,6 +4,7 @@
 // brings the window's editing commands up to date.
 #pragma once
 
+#include "EditorAssists.h"
 #include "EditorOptions.h"
 #include "TextLines.h"
 
@@ -40,6 +41,13 @@ public:
     static void SetUpEditor(TCodeEditor& editor, TCustomHighlighter* highlighter, QMenu* popupMenu);
 
     TRuleHighlighter& Highlighter() const { return *highlighter_; }
+
+    // What the program says about the text while the user works in it (EditorAssists.h): the
+    // window's helpers add their providers when the page is added.
+    TEditorAssists& Assists() const { return *assists_; }
+    // The same for parts that may outlive the page (widgets the editor owns): empty once the page
+    // is going, even while its children are still being taken down.
+    std::weak_ptr<TEditorAssists> AssistsWhileAlive() const { return assists_; }
 
     // The text on the page's tab; setting it sets the tab's caption when the page has a tab.
     const QString& DisplayName() const { return displayName_; }
@@ -91,6 +99,7 @@ private:
 
     IPageCommands& commands_;
     std::unique_ptr<TRuleHighlighter> highlighter_;
+    std::shared_ptr<TEditorAssists> assists_ = std::make_shared<TEditorAssists>();
     QString displayName_;
     bool changedOutsideUndo_ = false;
     uint64_t savedVersion_ = 0;  // the editor's text version when it was last loaded or saved

@@ -13,6 +13,10 @@ TCatalogue MainFormCatalogue();
 // The build's part of the main window's catalogue.
 void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 
+// The main window's texts of the help on the language: the reference panel, its articles' labels
+// and the completion list (LanguageHelpCatalogue.cpp).
+void AddLanguageHelpTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+
 // The main window's texts of recent files, document encodings and the terminal (DesktopCatalogue.cpp).
 void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 // The menus of encodings, and the name of the item for an encoding in one of them ("ReopenCP866").

@@ -194,6 +194,7 @@ TCatalogue MainFormCatalogue() {
 
     AddDesktopTexts(entries, strings);
     AddDosMachineTexts(strings);
+    AddLanguageHelpTexts(entries, strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

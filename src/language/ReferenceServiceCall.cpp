@@ -2,6 +2,7 @@
 
 #include "AsciiCase.h"
 #include "BlankText.h"
+#include "SourceWords.h"
 
 #include <string>
 #include <vector>
@@ -75,11 +76,6 @@ constexpr TMnemonic kMnemonics[] = {
 
 constexpr std::string_view kPrefixes[] = {"REP", "REPE", "REPZ", "REPNE", "REPNZ", "LOCK"};
 
-bool IsWordCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
-           c == '$' || c == '?' || c == '.' || c == '%';
-}
-
 std::string Upper(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) c = AsciiUpper(c);
@@ -95,28 +91,10 @@ struct TStatement {
     std::vector<std::string_view> Operands;
 };
 
-// The line without its comment (a ';' outside quotes) and without the CR of a CR LF the caller
-// left on it.
-std::string_view CodeOf(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    char quote = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';') {
-            return line.substr(0, i);
-        }
-    }
-    return line;
-}
-
 std::string_view NextWord(std::string_view code, size_t& at) {
     while (at < code.size() && IsBlank(code[at])) ++at;
     const size_t start = at;
-    while (at < code.size() && IsWordCharacter(code[at])) ++at;
+    while (at < code.size() && IsSourceWordCharacter(code[at])) ++at;
     return code.substr(start, at - start);
 }
 
@@ -148,7 +126,7 @@ std::vector<std::string_view> Operands(std::string_view text) {
 }
 
 TStatement ParseStatement(std::string_view line) {
-    const std::string_view code = CodeOf(line);
+    const std::string_view code = CodeBeforeComment(line);
     TStatement statement;
     size_t at = 0;
     std::string_view word = NextWord(code, at);
@@ -233,7 +211,7 @@ std::optional<int64_t> ConstantOf(std::string_view operand, const TConstantValue
         if (valid) value = number;
     } else if (!operand.empty() && constant) {
         bool name = true;
-        for (const char c : operand) name = name && IsWordCharacter(c);
+        for (const char c : operand) name = name && IsSourceWordCharacter(c);
         if (name) value = constant(operand);
     }
     if (value && negative) value = -*value;

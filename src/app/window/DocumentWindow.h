@@ -15,7 +15,9 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
+class QDockWidget;
 class QMenu;
 class QObject;
 class QStatusBar;
@@ -40,6 +42,9 @@ public:
     virtual const TProfileFile* Settings() const = 0;
     // The workspace folder, where data files are looked up first and the tools only.
     virtual const std::string& WorkspaceFolder() const = 0;
+    // The data folder `name` ("Reference"), found as the data files are: the workspace's own,
+    // else the installed copy. The path ends with a slash.
+    virtual std::string FindDataFolder(std::string_view name) const = 0;
 
     // --- Documents --------------------------------------------------------------------------
     virtual int PageCount() const = 0;
@@ -70,16 +75,25 @@ public:
 
     // --- Room for the helpers' parts --------------------------------------------------------
     virtual QMenu& FileMenu() = 0;
+    virtual QMenu& HelpMenu() = 0;
     virtual QStatusBar& StatusArea() = 0;
     // Tells the user something in the status bar for a while, without taking the keyboard.
     virtual void ShowNotice(const QString& text) = 0;
     // Adds a panel below the documents, in a splitter the user can drag; hidden until shown.
     virtual void AddPanelBelowDocuments(QWidget& panel) = 0;
+    // Docks a panel at the window's right side, hidden, with an item in the View menu that shows
+    // and hides it (named by the panel's title).
+    virtual void AddDockPanel(QDockWidget& panel) = 0;
 
     // --- Notifications ----------------------------------------------------------------------
     // Calls `handler` whenever another page becomes active (or the last one closes), for as
     // long as `context` lives.
     virtual void OnActivePageChanged(QObject& context, std::function<void()> handler) = 0;
+    // Calls `handler` with every page added from then on, once it is built and filled and before
+    // it is shown, for as long as `context` lives; a helper adds its parts to the page there
+    // (its hover and completion providers, TEditorPage::Assists). An error it raises is shown
+    // and leaves the page open.
+    virtual void OnPageAdded(QObject& context, std::function<void(TEditorPage&)> handler) = 0;
     // Calls `handler` after the interface's language changed and every window's texts followed.
     virtual void OnLanguageChanged(QObject& context, std::function<void()> handler) = 0;
 

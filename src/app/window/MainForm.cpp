@@ -4,6 +4,7 @@
 #include "Catalogues.h"
 #include "CommandStates.h"
 #include "EventGuard.h"
+#include "LanguageHelp.h"
 #include "ProfileFile.h"
 #include "QtText.h"
 #include "RunForm.h"
@@ -50,6 +51,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     CreateBuildComponents();
     ConnectHandlers();
     CreateDesktopParts();
+    LanguageHelp = new TLanguageHelp(*this);
 
     resize(InitialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -61,6 +63,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     connect(Translator, &TTranslator::AfterTranslated, this,
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
     BuildCommands->FollowLanguage(*Translator);
+    LanguageHelp->FollowLanguage();
     ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }

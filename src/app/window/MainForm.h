@@ -36,6 +36,7 @@ class TRecentFilesMenu;
 class TFileDialog;
 class TFindBar;
 class TGoToLineBar;
+class TLanguageHelp;
 class TProfileFile;
 class TSearchController;
 class TStatusBar;
@@ -66,6 +67,7 @@ public:
     TTranslator& Texts() const override { return *Translator; }
     const TProfileFile* Settings() const override { return SettingsFile.get(); }
     const std::string& WorkspaceFolder() const override { return dataFiles_.Workspace(); }
+    std::string FindDataFolder(std::string_view name) const override { return dataFiles_.Folder(name); }
     int PageCount() const override;
     int IndexOfPage(const TEditorPage& page) const override;
     TEditorPage* ShowFileLine(const QString& path, int line) override;
@@ -74,9 +76,12 @@ public:
     int UntitledNumber() const override { return UntitledCount; }
     void SetUntitledNumber(int number) override { UntitledCount = number; }
     QMenu& FileMenu() override { return *File1; }
+    QMenu& HelpMenu() override { return *Help1; }
     QStatusBar& StatusArea() override;
     void AddPanelBelowDocuments(QWidget& panel) override;
+    void AddDockPanel(QDockWidget& panel) override;
     void OnActivePageChanged(QObject& context, std::function<void()> handler) override;
+    void OnPageAdded(QObject& context, std::function<void(TEditorPage&)> handler) override;
     void OnLanguageChanged(QObject& context, std::function<void()> handler) override;
 
     // The workspace folder, where the data files are looked up first and the tools only: "." in
@@ -247,6 +252,8 @@ public:
     TRecentFilesMenu* RecentFilesMenu = nullptr;
     TEncodingCommands* EncodingCommands = nullptr;
     TNoticePanel* NoticePanel = nullptr;
+    // The reference panel, F1, and the tips and completion of every page; a child of the window.
+    TLanguageHelp* LanguageHelp = nullptr;
 
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;
@@ -254,6 +261,10 @@ public:
     // The toolbar's action that shows or hides a button placed on it (a toolbar shows its
     // widgets through these actions).
     QAction* ToolBarActionOf(QToolButton* button) const;
+
+signals:
+    // A page was built and filled by AddPage, before it is shown (OnPageAdded).
+    void PageAdded(korvel::TEditorPage* page);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

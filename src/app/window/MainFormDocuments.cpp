@@ -34,7 +34,7 @@ int TmainForm::AddPage(const QString& name, bool isNew) {
     connect(page->Editor, &TCodeEditor::ErrorRaised, this,
             [this](const QString& message) { dialogs_.ShowError(this, message); });
     const int index = PageControl->addTab(page.get(), page->TabCaption());
-    page.release(); // the page control's now
+    emit PageAdded(page.release()); // the page control's now
     UpdatePageCommands();
     return index;
 }

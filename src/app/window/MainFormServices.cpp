@@ -1,6 +1,6 @@
 // What the window offers its helpers (DocumentWindow.h) beyond the documents' own commands: pages
 // by index, a file shown at a line, saving for a helper, the status area, the room below the
-// documents and the notifications they follow.
+// documents, dock panels, and the notifications they follow.
 #include "MainForm.h"
 
 #include "CodeEditor.h"
@@ -10,7 +10,9 @@
 #include "StatusBar.h"
 #include "Translator.h"
 
+#include <QDockWidget>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSplitter>
 #include <QTabWidget>
 
@@ -55,8 +57,20 @@ void TmainForm::AddPanelBelowDocuments(QWidget& panel) {
     documentsSplitter_->setStretchFactor(documentsSplitter_->indexOf(&panel), 1);
 }
 
+void TmainForm::AddDockPanel(QDockWidget& panel) {
+    addDockWidget(Qt::RightDockWidgetArea, &panel);
+    panel.hide();
+    View1->addAction(panel.toggleViewAction());
+}
+
 void TmainForm::OnActivePageChanged(QObject& context, std::function<void()> handler) {
     connect(PageControl, &QTabWidget::currentChanged, &context, Guarded(dialogs_, this, std::move(handler)));
+}
+
+void TmainForm::OnPageAdded(QObject& context, std::function<void(TEditorPage&)> handler) {
+    connect(this, &TmainForm::PageAdded, &context, [this, handler = std::move(handler)](TEditorPage* page) {
+        RunGuarded(dialogs_, this, [&] { handler(*page); });
+    });
 }
 
 void TmainForm::OnLanguageChanged(QObject& context, std::function<void()> handler) {
