@@ -81,10 +81,6 @@ void AddLanguageHelpTexts(std::vector<TCatalogueEntry>& entries, std::vector<TSt
          "Введите слово или часть заголовка в поле поиска или выберите статью в списке. В редакторе F1 открывает "
          "статью о слове у курсора, а если задержать мышь над словом, появится краткая справка.");
     text("REF_PROBLEMS", "Problems in the reference files", "Ошибки в файлах справочника");
-    text("REF_LOAD_PROBLEMS", "Problems in the reference files: %1. The first: %2",
-         "Ошибок в файлах справочника: %1. Первая: %2");
-    text("REF_NOTHING_AT_CARET", "The reference has no entry for the word at the caret.",
-         "В справочнике нет статьи о слове у курсора.");
 
     text("COMPLETION_LIST", "Completions", "Варианты дополнения");
 }

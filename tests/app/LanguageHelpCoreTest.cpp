@@ -98,7 +98,7 @@ TEST(LanguageHelpCoreTest, WritesTheHoverInTheInterfaceLanguage) {
     const TArticleTexts russian(Catalogue(), RussianLanguage);
     const TReferenceEntry& mov = *Shipped().Find("MOV", TReferenceKind::Instruction);
     const std::string movEnglish = ShortArticle(mov, english);
-    EXPECT_NE(movEnglish.find("<b>MOV</b> — Copy data"), std::string::npos) << movEnglish;
+    EXPECT_NE(movEnglish.find("<nobr><b>MOV</b> — Copy data</nobr>"), std::string::npos) << movEnglish;
     EXPECT_NE(movEnglish.find("<code>MOV r/m, r</code>"), std::string::npos) << movEnglish;
     EXPECT_NE(movEnglish.find("Flags: not changed · 8086"), std::string::npos) << movEnglish;
     const std::string movRussian = ShortArticle(mov, russian);

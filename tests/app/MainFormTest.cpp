@@ -113,7 +113,7 @@ private slots:
             {"Clear1", "", false},           {"English1", "", true},         {"N2", "", true},
             {"Build2", "Ctrl+B", false},     {"Make1", "", false},           {"Run1", "Ctrl+R", true},
             {"About1", "", true},            {"N11", "", false},             {"N21", "", false},
-            {"Paste1", "", false},
+            {"Paste1", "", false},           {"ReferenceHelp1", "F1", true},  {"ReferencePanel1", "", true},
         };
         for (const Row& row : rows) {
             QAction* item = Item(Main(), row.name);
@@ -137,10 +137,10 @@ private slots:
                                                    "Encoding1", "N1", "Exit1"}));
         QCOMPARE(names(Main().Edit1),
                  (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1"}));
-        QCOMPARE(names(Main().View1), QStringList{"Language1"});
+        QCOMPARE(names(Main().View1), (QStringList{"Language1", "ReferencePanel1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
         QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1"}));
-        QCOMPARE(names(Main().Help1), QStringList{"About1"});
+        QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));
         QCOMPARE(names(Main().EditorPopupMenu), (QStringList{"N11", "N21", "Paste1"}));
         for (QAction* separator : {Main().N1, Main().N3, Main().N4, Main().N5}) QVERIFY(separator->isSeparator());
         for (QAction* item : {Main().N11, Main().N21, Main().Paste1}) QVERIFY(!item->icon().isNull());

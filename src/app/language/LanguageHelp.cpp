@@ -8,7 +8,6 @@
 #include "HelpPanel.h"
 #include "HoverTips.h"
 #include "ReferenceAssists.h"
-#include "QtText.h"
 #include "Translator.h"
 
 #include <QAction>
@@ -22,7 +21,6 @@ TLanguageHelp::TLanguageHelp(IDocumentWindow& window)
     : QObject(&window.Window()), window_(window),
       library_([&window] { return window.FindDataFolder("Reference"); }) {
     setObjectName(QStringLiteral("LanguageHelp"));
-    library_.OnProblems = [this](const std::vector<TReferenceError>& problems) { ShowProblems(problems); };
 
     Panel = new THelpPanel(window.Window(), library_, [this] { return Texts(); });
     window.AddDockPanel(*Panel);
@@ -88,14 +86,6 @@ void TLanguageHelp::HelpAtCaret() {
     } else {
         Panel->ShowFunctions(topic->Interrupt);
     }
-}
-
-void TLanguageHelp::ShowProblems(const std::vector<TReferenceError>& problems) {
-    const QString text = window_.Texts()
-                             .LookupString("REF_LOAD_PROBLEMS")
-                             .arg(problems.size())
-                             .arg(TextFromBytes(problems.front().Text()));
-    window_.ShowNotice(text);
 }
 
 } // namespace korvel

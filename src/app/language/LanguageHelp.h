@@ -42,7 +42,6 @@ public:
 
 private:
     void PageAdded(TEditorPage& page);
-    void ShowProblems(const std::vector<TReferenceError>& problems);
 
     IDocumentWindow& window_;
     TReferenceLibrary library_;

@@ -184,16 +184,16 @@ std::string TArticleTexts::KindHeading(TReferenceKind kind) const {
 
 std::string ShortArticle(const TReferenceEntry& entry, const TArticleTexts& texts) {
     const TReferenceTexts& own = texts.Of(entry);
+    // The facts keep to one line each, so that a tip is as wide as its widest one and the text
+    // below wraps to that width instead of breaking a line of code.
+    const auto unbroken = [](const std::string& html) { return "<nobr>" + html + "</nobr>"; };
     std::vector<std::string> lines;
-    lines.push_back("<b>" + HtmlEscaped(Words(entry)) + "</b> — " + HtmlEscaped(own.Title));
+    lines.push_back(unbroken("<b>" + HtmlEscaped(Words(entry)) + "</b> — " + HtmlEscaped(own.Title)));
     std::vector<std::string> forms;
     for (const std::string& form : entry.Forms) forms.push_back(FormLine(entry, form));
     for (const std::string& syntax : entry.Syntax) forms.push_back(syntax);
-    if (!forms.empty()) {
-        std::string line;
-        for (size_t i = 0; i < forms.size() && i < kShortLines; ++i) line += (i == 0 ? "" : " · ") + Code(forms[i]);
-        if (forms.size() > kShortLines) line += " · …";
-        lines.push_back(line);
+    for (size_t i = 0; i < forms.size() && i < kShortLines; ++i) {
+        lines.push_back(unbroken(Code(forms[i]) + (i + 1 == kShortLines && forms.size() > kShortLines ? " …" : "")));
     }
     std::vector<std::string> facts = FactLines(entry, texts);
     if (entry.Processor != TProcessor::Unknown) {
@@ -204,7 +204,7 @@ std::string ShortArticle(const TReferenceEntry& entry, const TArticleTexts& text
             facts.front() += " · " + processor;
         }
     }
-    lines.insert(lines.end(), facts.begin(), facts.end());
+    for (const std::string& fact : facts) lines.push_back(unbroken(fact));
     for (const std::string& input : own.Inputs) lines.push_back(HtmlEscaped(texts.Label("REF_IN_LINE", input)));
     for (const std::string& output : own.Outputs) lines.push_back(HtmlEscaped(texts.Label("REF_OUT_LINE", output)));
     if (!own.Text.empty()) lines.push_back("<i>" + HtmlEscaped(Summary(own.Text)) + "</i>");

@@ -19,11 +19,10 @@ public:
     TReferenceLibrary& operator=(const TReferenceLibrary&) = delete;
 
     // The reference, read at the first call. Problems in its files leave out only what they
-    // touch; they are in Reference().Errors() and told once to OnProblems.
+    // touch; they are in Reference().Errors(), which the help panel's first page lists (a
+    // message at the first tip or list would take the user's eyes off their typing).
     const TReference& Reference();
     bool Loaded() const { return reference_.has_value(); }
-
-    std::function<void(const std::vector<TReferenceError>& problems)> OnProblems;
 
 private:
     std::function<std::string()> folder_;

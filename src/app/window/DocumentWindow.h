@@ -82,7 +82,7 @@ public:
     // Adds a panel below the documents, in a splitter the user can drag; hidden until shown.
     virtual void AddPanelBelowDocuments(QWidget& panel) = 0;
     // Docks a panel at the window's right side, hidden, with an item in the View menu that shows
-    // and hides it (named by the panel's title).
+    // and hides it: the panel's title is its text, and its name the panel's with a "1".
     virtual void AddDockPanel(QDockWidget& panel) = 0;
 
     // --- Notifications ----------------------------------------------------------------------

@@ -60,7 +60,9 @@ void TmainForm::AddPanelBelowDocuments(QWidget& panel) {
 void TmainForm::AddDockPanel(QDockWidget& panel) {
     addDockWidget(Qt::RightDockWidgetArea, &panel);
     panel.hide();
-    View1->addAction(panel.toggleViewAction());
+    QAction* item = panel.toggleViewAction();
+    item->setObjectName(panel.objectName() + QLatin1Char('1'));
+    View1->addAction(item);
 }
 
 void TmainForm::OnActivePageChanged(QObject& context, std::function<void()> handler) {
