@@ -152,11 +152,14 @@ void THelpPanel::FillRows() {
     const TArticleTexts texts = texts_();
     choosing_ = true;
     Index->clear();
+    rowOfLink_.clear();
     const auto addRow = [&](const TReferenceEntry& entry, const std::string& name, bool showKind) {
         const std::string title = texts.Of(entry).Title;
         const std::string kind = texts.KindName(entry.Kind);
+        const std::string link = EntryLink(reference, entry);
+        rowOfLink_.emplace(link, Index->count());
         auto* row = new QListWidgetItem(Utf8(name + (showKind ? " (" + kind + ")" : "") + " — " + title), Index);
-        row->setData(kLinkRole, Utf8(EntryLink(reference, entry)));
+        row->setData(kLinkRole, Utf8(link));
         row->setData(Qt::AccessibleTextRole, Utf8(name + ", " + kind + ": " + title));
     };
     const std::vector<TReferenceWord>& words = reference.Words();
@@ -195,15 +198,14 @@ void THelpPanel::Follow(const std::string& link, bool remember) {
     EntryView->setHtml(Utf8(html));
     BackButton->setEnabled(!history_.empty());
 
-    // The list follows, when the entry has a row there.
-    const QString wanted = Utf8(link);
+    // The list follows: the entry's row, or none for a page without one.
+    const auto row = rowOfLink_.find(link);
     choosing_ = true;
-    for (int row = 0; row < Index->count(); ++row) {
-        if (Index->item(row)->data(kLinkRole).toString() == wanted) {
-            Index->setCurrentRow(row);
-            Index->scrollToItem(Index->item(row));
-            break;
-        }
+    if (row == rowOfLink_.end()) {
+        Index->setCurrentRow(-1);
+    } else {
+        Index->setCurrentRow(row->second);
+        Index->scrollToItem(Index->item(row->second));
     }
     choosing_ = false;
 }

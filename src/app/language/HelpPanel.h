@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QLineEdit;
@@ -71,6 +72,7 @@ private:
     bool choosing_ = false; // the list's choice is being set by the panel, not by the user
     std::string shown_;
     std::vector<std::string> history_;
+    std::unordered_map<std::string, int> rowOfLink_; // an entry's first row in the list
 };
 
 } // namespace korvel
