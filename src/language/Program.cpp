@@ -146,8 +146,8 @@ std::vector<TSymbol> TProgram::DefinitionsOf(std::string_view name, int file, in
     return resolver.Resolve(file, line, name, TItemRole::Use, resolver.ContextAt(file, line));
 }
 
-std::vector<TReference> TProgram::ReferencesOf(const TSymbol& symbol) const {
-    std::vector<TReference> references;
+std::vector<TNameOccurrence> TProgram::ReferencesOf(const TSymbol& symbol) const {
+    std::vector<TNameOccurrence> references;
     const int symbolFile = symbol.Place.File;
     if (symbolFile < 0 || symbolFile >= static_cast<int>(files_.size())) return references;
     TResolver resolver(*this);

@@ -41,7 +41,9 @@ struct TSymbol {
     std::string Name;  // as written there
 };
 
-struct TReference {
+// Where a name stands for a symbol. (Not "TReference": that is the language reference, and one
+// program may hold both.)
+struct TNameOccurrence {
     TSourcePlace Place;
     bool Definition = false;  // the occurrence defines the name (or declares it: EXTRN)
 };
@@ -139,7 +141,7 @@ public:
     // Every occurrence of the name `symbol` defines that stands for it, definitions included,
     // by file and place. For a name defined more than once (EXTRN and the procedure, "x = 1"
     // and "x = 2"), all of them.
-    std::vector<TReference> ReferencesOf(const TSymbol& symbol) const;
+    std::vector<TNameOccurrence> ReferencesOf(const TSymbol& symbol) const;
 
     // The definitions of `file` in the order of their lines (parameters and other names of a
     // macro body or a procedure's arguments left out).

@@ -73,7 +73,7 @@ TRenamePlan TProgram::PlanRename(int file, int line, int column, std::string_vie
     }
 
     TRenamePlan plan;
-    for (const TReference& reference : ReferencesOf(symbol)) {
+    for (const TNameOccurrence& reference : ReferencesOf(symbol)) {
         const TSourcePlace& place = reference.Place;
         // In a macro body whose parameter has the new name, the name would become the parameter.
         if (!macroName) {

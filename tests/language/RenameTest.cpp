@@ -91,7 +91,7 @@ TEST_F(RenameTest, ReferencesOfAProcedureInAnIncludeFile) {
     ASSERT_EQ(definitions.size(), 1u);
     EXPECT_EQ(definitions[0].Place.File, 1);
     std::string out;
-    for (const TReference& reference : program_.ReferencesOf(definitions[0])) {
+    for (const TNameOccurrence& reference : program_.ReferencesOf(definitions[0])) {
         out += std::to_string(reference.Place.File) + ":" + std::to_string(reference.Place.Line) + (reference.Definition ? "d " : " ");
     }
     EXPECT_EQ(out, "0:3 0:4 0:9 1:8d 1:10 ");
