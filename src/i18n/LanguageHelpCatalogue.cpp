@@ -1,5 +1,6 @@
 // The main window's texts of the help on the language: the reference panel, its menu item, the
-// labels of the reference's articles (in tips and in the panel) and the completion list.
+// labels of the reference's articles (in tips and in the panel), the completion list, and what
+// the program's own names are.
 #include "Catalogues.h"
 
 namespace korvel {
@@ -83,6 +84,29 @@ void AddLanguageHelpTexts(std::vector<TCatalogueEntry>& entries, std::vector<TSt
     text("REF_PROBLEMS", "Problems in the reference files", "Ошибки в файлах справочника");
 
     text("COMPLETION_LIST", "Completions", "Варианты дополнения");
+
+    // What the program's own names are: in tips, completion lists and the outline.
+    text("SYMBOL_KIND_LABEL", "label", "метка");
+    text("SYMBOL_KIND_LOCAL_LABEL", "local label", "локальная метка");
+    text("SYMBOL_KIND_PROCEDURE", "procedure", "процедура");
+    text("SYMBOL_KIND_MACRO", "macro", "макрос");
+    text("SYMBOL_KIND_MACRO_PARAMETER", "macro parameter", "параметр макроса");
+    text("SYMBOL_KIND_MACRO_LOCAL", "macro's local name", "локальное имя макроса");
+    text("SYMBOL_KIND_ARGUMENT", "argument", "аргумент");
+    text("SYMBOL_KIND_PROC_LOCAL", "local variable", "локальная переменная");
+    text("SYMBOL_KIND_VARIABLE", "variable", "переменная");
+    text("SYMBOL_KIND_CONSTANT", "constant", "константа");
+    text("SYMBOL_KIND_SEGMENT", "segment", "сегмент");
+    text("SYMBOL_KIND_SIMPLIFIED_SEGMENT", "standard segment", "стандартный сегмент");
+    text("SYMBOL_KIND_GROUP", "group", "группа");
+    text("SYMBOL_KIND_STRUCTURE", "structure", "структура");
+    text("SYMBOL_KIND_UNION", "union", "объединение");
+    text("SYMBOL_KIND_RECORD", "record", "запись");
+    text("SYMBOL_KIND_FIELD", "field", "поле");
+    text("SYMBOL_KIND_TYPE", "type", "тип");
+    text("SYMBOL_KIND_EXTERNAL", "external name", "внешнее имя");
+    text("NAME_DEFINED_ON_LINE", "line %1", "строка %1");
+    text("NAME_DEFINED_IN_FILE", "%1, line %2", "%1, строка %2");
 }
 
 } // namespace korvel

@@ -12,7 +12,7 @@ using TChunkPointer = std::shared_ptr<const TIndexChunk>;
 
 // Reads lines [from, to) into pieces, the first starting in `state`, which ends as the last
 // line's exit. A short rest joins the piece before it, so that pieces stay of a useful size.
-void BuildRange(const ILineSource& text, int from, int to, TLineState& state, std::vector<TChunkPointer>& out) {
+void BuildRange(const ILineSource& text, int from, int to, TReadingState& state, std::vector<TChunkPointer>& out) {
     constexpr int MostLines = TDocumentIndex::ChunkLines + TDocumentIndex::ChunkLines / 4;
     int line = from;
     while (line < to) {
@@ -34,7 +34,7 @@ TDocumentIndex TDocumentIndex::Build(const ILineSource& text, int threads) {
     index.lineCount_ = text.LineCount();
     const int count = index.lineCount_;
     if (threads <= 1 || count < 4 * ChunkLines * threads) {
-        TLineState state;
+        TReadingState state;
         BuildRange(text, 0, count, state, index.chunks_);
         index.UpdateStarts();
         return index;
@@ -47,14 +47,14 @@ TDocumentIndex TDocumentIndex::Build(const ILineSource& text, int threads) {
     const auto bounds = [&](int share) { return static_cast<int>(static_cast<long long>(count) * share / threads); };
     for (int share = 1; share < threads; ++share) {
         workers.emplace_back([&, share] {
-            TLineState state;
+            TReadingState state;
             BuildRange(text, bounds(share), bounds(share + 1), state, shares[static_cast<size_t>(share)]);
         });
     }
-    TLineState firstShareExit;
+    TReadingState firstShareExit;
     BuildRange(text, 0, bounds(1), firstShareExit, shares[0]);
     for (std::thread& worker : workers) worker.join();
-    TLineState state;
+    TReadingState state;
     for (size_t share = 0; share < shares.size(); ++share) {
         std::vector<TChunkPointer>& pieces = shares[share];
         int line = bounds(static_cast<int>(share));
@@ -84,7 +84,7 @@ TStructureSplice TDocumentIndex::WholeText() const {
     return splice;
 }
 
-bool TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text, int mostLinesRead) {
+bool TDocumentIndex::ReplaceLines(const TLineRangeEdit& edit, const ILineSource& text, int mostLinesRead) {
     const int newCount = text.LineCount();
     const bool fits = edit.First >= 0 && edit.Removed >= 0 && edit.Inserted >= 0 && edit.First <= lineCount_ &&
                       edit.Removed <= lineCount_ - edit.First && lineCount_ - edit.Removed + edit.Inserted == newCount;
@@ -104,11 +104,11 @@ bool TDocumentIndex::ReplaceLines(const TLineEdit& edit, const ILineSource& text
         ++nextOld;
     }
     if (regionEnd - regionStart > mostLinesRead) return false;
-    TLineState state = chunks_[firstChunk]->Entry();
+    TReadingState state = chunks_[firstChunk]->Entry();
     std::vector<TChunkPointer> rebuilt;
     BuildRange(text, regionStart, regionEnd, state, rebuilt);
     // The pieces after the region stand as long as their first line starts as before.
-    TLineState oldExit = chunks_[nextOld - 1]->Exit();
+    TReadingState oldExit = chunks_[nextOld - 1]->Exit();
     int line = regionEnd;
     while (!(state == oldExit) && nextOld < chunks_.size()) {
         const int lines = chunks_[nextOld]->LineCount();
@@ -176,7 +176,7 @@ size_t TDocumentIndex::MemoryUsage() const {
     return bytes;
 }
 
-TLineState TDocumentIndex::StateAt(int line) const {
+TReadingState TDocumentIndex::StateAt(int line) const {
     if (chunks_.empty()) return {};
     const size_t c = ChunkOf(line);
     return chunks_[c]->StateAt(line - starts_[c]);

@@ -11,7 +11,7 @@
 // the whole text, such as the blocks, is worked out once, under a lock, at the first query after
 // an edit). The intended use: a worker builds the index of a large document from a copy of its
 // text (Build), the user-interface thread takes the result, replays the edits made meanwhile as
-// one TLineEdit and then applies each edit as it happens (ReplaceLines, tens of microseconds for
+// one TLineRangeEdit and then applies each edit as it happens (ReplaceLines, tens of microseconds for
 // a typed key). A query that must not wait runs on a copy on a worker.
 //
 // Errors: none. The reader takes any bytes; an edit that does not fit the index (line numbers out
@@ -64,7 +64,7 @@ public:
     // one that changes how every line below it reads ("COMMENT *" typed at the top) reads on to
     // the end. With `mostLinesRead`, an edit that would read more lines is refused (false) and
     // the index stays that of the text before it: the caller builds afresh on a worker instead.
-    bool ReplaceLines(const TLineEdit& edit, const ILineSource& text, int mostLinesRead = std::numeric_limits<int>::max());
+    bool ReplaceLines(const TLineRangeEdit& edit, const ILineSource& text, int mostLinesRead = std::numeric_limits<int>::max());
 
     int LineCount() const { return lineCount_; }
     size_t ChunkCount() const { return chunks_.size(); }
@@ -72,7 +72,7 @@ public:
     size_t MemoryUsage() const;
 
     // --- Lines ----------------------------------------------------------------------------
-    TLineState StateAt(int line) const;
+    TReadingState StateAt(int line) const;
     // Whether a caret at (`line`, `column`) stands in code, a comment or a string; `lineText` is
     // the line's text.
     TLexicalPlace LexicalPlaceAt(int line, int column, std::string_view lineText) const;

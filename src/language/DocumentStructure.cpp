@@ -47,9 +47,9 @@ void SpliceList(const std::vector<T>& earlier, std::vector<T>& out, const TStruc
 }
 
 // The state line `line` starts in, from the list of changes.
-TLineState StateOfLine(const std::vector<TDocumentStructure::TStateChange>& changes, int line) {
+TReadingState StateOfLine(const std::vector<TDocumentStructure::TStateChange>& changes, int line) {
     const auto after = std::partition_point(changes.begin(), changes.end(), [&](const auto& c) { return c.Line <= line; });
-    return after == changes.begin() ? TLineState() : std::prev(after)->State;
+    return after == changes.begin() ? TReadingState() : std::prev(after)->State;
 }
 
 bool IsTypeKind(TSymbolKind kind) {
@@ -154,7 +154,7 @@ std::shared_ptr<const TDocumentStructure> SpliceStructure(const TDocumentStructu
     // A state change is noted where a line starts in another state than the line before it, so
     // the lines at both ends of the region are compared afresh.
     SpliceList(earlier.StateChanges, s.StateChanges, splice, splice.OldEnd + 1, [&] {
-        TLineState previous = splice.First > 0 ? StateOfLine(earlier.StateChanges, splice.First - 1) : TLineState();
+        TReadingState previous = splice.First > 0 ? StateOfLine(earlier.StateChanges, splice.First - 1) : TReadingState();
         for (const auto& [chunk, start] : region) {
             if (!(chunk->Entry() == previous)) s.StateChanges.push_back({start, chunk->Entry()});
             for (const TChunkStateChange& change : chunk->StateChanges()) s.StateChanges.push_back({start + change.Line, change.State});

@@ -56,7 +56,7 @@ struct TDocumentStructure {
     std::vector<TLocalsSwitch> LocalsSwitches;
     struct TStateChange {
         int Line = 0;
-        TLineState State;
+        TReadingState State;
     };
     std::vector<TStateChange> StateChanges;  // where a line starts in another state than the one before
     std::vector<std::string> TypeNames;      // names defined as types, upper case, sorted
@@ -80,7 +80,7 @@ struct TStructureSplice {
     int NewEnd = 0;
     std::vector<std::shared_ptr<const TIndexChunk>> Chunks;
     bool LineAfter = false;  // a line follows NewEnd
-    TLineState EntryAfter;   // the state it starts in
+    TReadingState EntryAfter;   // the state it starts in
     int LineCount = 0;       // of the text after the edit
 };
 

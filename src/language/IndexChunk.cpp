@@ -36,13 +36,13 @@ bool IsStructureDefinition(TSymbolKind kind) {
 // copies them out at their exact sizes.
 class TChunkBuilder {
 public:
-    std::shared_ptr<const TIndexChunk> Build(const ILineSource& text, int first, int count, TLineState entry,
+    std::shared_ptr<const TIndexChunk> Build(const ILineSource& text, int first, int count, TReadingState entry,
                                              size_t byteBudget) {
         Reset();
         auto chunk = std::make_shared<TIndexChunk>();
         chunk->entry_ = entry;
         TBlockMatcher matcher(true);
-        TLineState state = entry;
+        TReadingState state = entry;
         size_t bytes = 0;
         int line = 0;
         while (line < count && (line == 0 || bytes < byteBudget)) {
@@ -144,7 +144,7 @@ private:
     }
 
     TLineFacts facts_;
-    TLineState previousState_;
+    TReadingState previousState_;
     std::vector<uint32_t> lineEnds_;
     std::vector<TChunkItem> items_;
     std::vector<TChunkName> names_;
@@ -152,14 +152,14 @@ private:
     std::vector<uint32_t> slots_;
 };
 
-std::shared_ptr<const TIndexChunk> TIndexChunk::Build(const ILineSource& text, int first, int count, TLineState entry,
+std::shared_ptr<const TIndexChunk> TIndexChunk::Build(const ILineSource& text, int first, int count, TReadingState entry,
                                                       size_t byteBudget) {
     thread_local TChunkBuilder builder;
     return builder.Build(text, first, count, entry, byteBudget);
 }
 
-TLineState TIndexChunk::StateAt(int line) const {
-    TLineState state = entry_;
+TReadingState TIndexChunk::StateAt(int line) const {
+    TReadingState state = entry_;
     for (const TChunkStateChange& change : stateChanges_) {
         if (change.Line > line) break;
         state = change.State;

@@ -45,7 +45,7 @@ struct TChunkInclude {
 
 struct TChunkStateChange {
     int Line = 0;  // the first line that starts in State
-    TLineState State;
+    TReadingState State;
 };
 
 // The hash of a name with letter case ignored; equal for every spelling of one name.
@@ -55,14 +55,14 @@ class TIndexChunk {
 public:
     // Reads lines of `text` from `first` on, the first starting in `entry`: `count` lines, or
     // fewer once they hold `byteBudget` bytes (at least one line).
-    static std::shared_ptr<const TIndexChunk> Build(const ILineSource& text, int first, int count, TLineState entry,
+    static std::shared_ptr<const TIndexChunk> Build(const ILineSource& text, int first, int count, TReadingState entry,
                                                     size_t byteBudget);
 
     int LineCount() const { return static_cast<int>(lineEnds_.size()); }
-    TLineState Entry() const { return entry_; }
-    TLineState Exit() const { return exit_; }
+    TReadingState Entry() const { return entry_; }
+    TReadingState Exit() const { return exit_; }
     // The state line `line` (of the piece) starts in.
-    TLineState StateAt(int line) const;
+    TReadingState StateAt(int line) const;
 
     // The items of a line of the piece, in the order of their columns.
     const TChunkItem* ItemsBegin(int line) const { return items_.data() + (line == 0 ? 0 : lineEnds_[line - 1]); }
@@ -94,8 +94,8 @@ public:
 private:
     friend class TChunkBuilder;
 
-    TLineState entry_;
-    TLineState exit_;
+    TReadingState entry_;
+    TReadingState exit_;
     std::vector<uint32_t> lineEnds_;  // per line: the end of its items in items_
     std::vector<TChunkItem> items_;
     std::vector<TChunkName> names_;

@@ -4,18 +4,18 @@
 
 namespace korvel {
 
-struct TLineEdit {
+struct TLineRangeEdit {
     int First = 0;
     int Removed = 0;
     int Inserted = 0;
 
-    bool operator==(const TLineEdit&) const = default;
+    bool operator==(const TLineRangeEdit&) const = default;
 };
 
 // One edit that does what `earlier` and then `later` did (`later` in the lines as `earlier` left
 // them): the lines between the two count as replaced. So the edits made while a worker builds an
 // index are replayed on its result as one.
-constexpr TLineEdit CombineLineEdits(const TLineEdit& earlier, const TLineEdit& later) {
+constexpr TLineRangeEdit CombineLineEdits(const TLineRangeEdit& earlier, const TLineRangeEdit& later) {
     const int first = earlier.First < later.First ? earlier.First : later.First;
     // The end of the changed lines in the text between the two edits.
     const int earlierEnd = earlier.First + earlier.Inserted;

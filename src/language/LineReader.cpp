@@ -7,7 +7,7 @@ namespace korvel {
 
 namespace {
 
-void ClearFacts(TLineFacts& facts, TLineState entry) {
+void ClearFacts(TLineFacts& facts, TReadingState entry) {
     facts.Items.clear();
     facts.Block = {};
     facts.Locals = TLocalsSwitch::None;
@@ -26,7 +26,7 @@ TLineTokens& TokenBuffer() {
 
 } // namespace
 
-void ReadLine(std::string_view text, TLineState entry, TLineFacts& facts) {
+void ReadLine(std::string_view text, TReadingState entry, TLineFacts& facts) {
     ClearFacts(facts, entry);
     if (entry.CommentDelimiter != 0) {
         facts.CommentStart = 0;
@@ -45,7 +45,7 @@ void ReadLine(std::string_view text, TLineState entry, TLineFacts& facts) {
     if (tokens.Tokens.capacity() > MostKeptTokens) std::vector<TToken>().swap(tokens.Tokens);
 }
 
-TLexicalPlace LexicalPlaceAt(std::string_view text, TLineState entry, int column) {
+TLexicalPlace LexicalPlaceAt(std::string_view text, TReadingState entry, int column) {
     TLineFacts facts;
     ReadLine(text, entry, facts);
     if (facts.CommentStart >= 0 && column > facts.CommentStart) return TLexicalPlace::Comment;

@@ -5,7 +5,7 @@
 //
 // The reader never fails: a line it cannot make sense of gives what it could read, and the
 // lines after it are read as if it were not there. The only thing a line hands on to the next is
-// its TLineState.
+// its TReadingState.
 #pragma once
 
 #include "SymbolKinds.h"
@@ -16,11 +16,11 @@
 namespace korvel {
 
 // What the reading of a line depends on from the lines before it.
-struct TLineState {
+struct TReadingState {
     char CommentDelimiter = 0;  // inside a COMMENT block: the character that ends it
     bool Ideal = false;         // Ideal mode (IDEAL ... MASM)
 
-    bool operator==(const TLineState&) const = default;
+    bool operator==(const TReadingState&) const = default;
 };
 
 // A name on the line: its place (byte offsets) and what it does there.
@@ -50,18 +50,18 @@ struct TLineFacts {
     int IncludeColumn = -1;             // an INCLUDE's file name: where it starts, and the name
     std::string_view IncludeName;
     int CommentStart = -1;  // where a comment starts (';', a COMMENT's delimiter), -1 for none
-    TLineState Exit;        // the state the next line starts in
+    TReadingState Exit;        // the state the next line starts in
 };
 
 // Reads `text` (the line without its break), starting in `entry`, into `facts`; the views in
 // `facts` point into `text`. `facts` may be reused from line to line: its buffers are kept.
-void ReadLine(std::string_view text, TLineState entry, TLineFacts& facts);
+void ReadLine(std::string_view text, TReadingState entry, TLineFacts& facts);
 
 enum class TLexicalPlace : uint8_t { Code, Comment, String };
 
 // Whether a caret at `column` (a byte offset, between two bytes) of the line stands in code, in a
 // comment or inside a string: right after the ';' is in the comment, right after a string's
 // closing quote is code again, and past the line's end is where the line ends.
-TLexicalPlace LexicalPlaceAt(std::string_view text, TLineState entry, int column);
+TLexicalPlace LexicalPlaceAt(std::string_view text, TReadingState entry, int column);
 
 } // namespace korvel

@@ -1,9 +1,12 @@
 // The help on the language without a window, on the shipped reference and the window's
 // catalogue: what the reference says about a place of the source, its articles and their links
-// in both languages, the letter-case habit and the completions it offers.
+// in both languages, the letter-case habit and the completions it offers; and what the program
+// model's providers say of the program's own names.
 #include "CaseHabit.h"
 #include "Catalogues.h"
+#include "LanguageFixture.h"
 #include "LineSplitting.h"
+#include "ProgramAssists.h"
 #include "ReferenceArticle.h"
 #include "ReferenceAssists.h"
 #include "ReferenceTopic.h"
@@ -242,6 +245,111 @@ TEST(LanguageHelpCoreTest, OffersWordsInTheDocumentsCaseAndLikelyOnesFirst) {
 
     EXPECT_TRUE(Offered("\tmov ax, 2", {0, 10}).empty()); // numbers are not completed
     EXPECT_TRUE(Offered("\tmov ax, zzz", {0, 12}).empty());
+}
+
+} // namespace
+} // namespace korvel
+
+namespace korvel {
+namespace {
+
+// A program of two files, as the program model gives it to the page's providers.
+class ProgramAssistsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_.Write("io.inc", "; the output\r\n"
+                                "print_num proc near ; AX in decimal\r\n"
+                                "\tret\r\n"
+                                "print_num endp\r\n"
+                                "repeat_char macro count, char\r\n"
+                                "endm\r\n");
+        folder_.Write("main.asm", Main);
+        program_ = std::make_shared<const TProgram>(folder_.Assemble("main.asm"));
+        lines_->LoadFromBytes(Main);
+    }
+
+    TProgramSource Source() {
+        return [this] { return TProgramView{program_, 0}; };
+    }
+    static TArticleTextsSource Texts(const char* language) {
+        return [language] { return TArticleTexts(Catalogue(), language); };
+    }
+    std::string HoverAt(std::string_view word, int nth, const char* language = EnglishLanguage) {
+        const test::TWordPlace place = test::FindWord(Main, word, nth);
+        TDefinitionHover hover(Source(), Texts(language));
+        const std::optional<THoverSection> section = hover.HoverAt({*lines_, {place.Line, place.Column + 1}});
+        return section ? section->Html : "";
+    }
+    // The items for `typed` on a line after the program's text (its last line).
+    std::vector<TCompletionItem> Offered(const std::string& typed) {
+        TTextLines lines;
+        lines.LoadFromBytes(std::string(Main) + typed);
+        const int line = lines.Count() - 1;
+        const auto column = static_cast<int>(typed.size());
+        int start = column;
+        while (start > 0 && IsSourceWordCharacter(typed[static_cast<size_t>(start) - 1])) --start;
+        TNameCompletions names(Source(), Texts(EnglishLanguage));
+        std::vector<TCompletionItem> items;
+        names.AddCompletions({lines, {line, column}, {line, start}, lines[line].substr(static_cast<size_t>(start))}, items);
+        return items;
+    }
+
+    static constexpr const char* Main = "\tinclude io.inc\r\n"
+                                        "msg db 'Привет$'\r\n"
+                                        "start:\tmov ax, 12\r\n"
+                                        "\tcall print_num\r\n"
+                                        "\trepeat_char 3, '*'\r\n"
+                                        "\tjmp start\r\n"
+                                        "\t\r\n";
+    test::TSourceFolder folder_;
+    std::shared_ptr<const TProgram> program_;
+    std::unique_ptr<TTextLines> lines_ = std::make_unique<TTextLines>();
+};
+
+TEST_F(ProgramAssistsTest, TipsShowWhereAndHowANameIsDefined) {
+    std::string tip = HoverAt("print_num", 0);
+    EXPECT_NE(tip.find("<b>print_num</b> — procedure"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("<code>print_num proc near ; AX in decimal</code>"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("<i>io.inc, line 2</i>"), std::string::npos) << tip;
+    tip = HoverAt("start", 1, RussianLanguage);
+    EXPECT_NE(tip.find("<b>start</b> — метка"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("<i>строка 3</i>"), std::string::npos) << tip;
+    EXPECT_NE(HoverAt("repeat_char", 0).find("<b>repeat_char</b> — macro"), std::string::npos);
+    EXPECT_EQ(HoverAt("start", 0), ""); // its own definition
+    EXPECT_EQ(HoverAt("mov", 0), "");   // not a name of the program's
+
+    TDefinitionHover none([] { return TProgramView{}; }, Texts(EnglishLanguage)); // no program ready
+    EXPECT_FALSE(none.HoverAt({*lines_, {3, 8}}));
+}
+
+TEST_F(ProgramAssistsTest, CompletionOffersTheNamesInScopeWithMacroParameters) {
+    std::vector<TCompletionItem> items = Offered("\tre"); // where a statement starts
+    ASSERT_FALSE(items.empty());
+    const auto macro = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.Text == "repeat_char"; });
+    ASSERT_NE(macro, items.end());
+    EXPECT_EQ(macro->Kind, "macro");
+    EXPECT_EQ(macro->Hint, "count, char");
+    EXPECT_EQ(macro->Priority, 0); // a macro is called where a statement starts
+
+    items = Offered("\tcall pr");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().Text, "print_num");
+    EXPECT_EQ(items.front().Hint, "print_num proc near ; AX in decimal");
+    EXPECT_EQ(items.front().Priority, 0); // an operand
+
+    items = Offered("\tlea dx, MS"); // letter case ignored; the name as it is written
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().Text, "msg");
+    EXPECT_EQ(items.front().Kind, "variable");
+    EXPECT_EQ(items.front().Hint, "msg db 'Привет$'");
+    EXPECT_TRUE(Offered("\tmov ax, 1").empty());
+}
+
+TEST(ProgramAssistsCoreTest, ReadsAMacrosParameters) {
+    EXPECT_EQ(MacroParameters("repeat_char macro count, char ; draws", "repeat_char"), "count, char");
+    EXPECT_EQ(MacroParameters("MACRO repeat_char count, char", "repeat_char"), "count, char");
+    EXPECT_EQ(MacroParameters("newline MACRO", "newline"), "");
+    EXPECT_EQ(MacroParameters("macros db 1", "macros"), "");
 }
 
 } // namespace

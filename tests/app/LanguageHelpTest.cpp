@@ -256,6 +256,30 @@ private slots:
         QVERIFY(!Completion().IsOpen());
     }
 
+    void TheDocumentsOwnNamesHaveTipsAndComplete() {
+        OpenDocument("print_num proc near ; AX in decimal\r\n"
+                     "\tret\r\n"
+                     "print_num endp\r\n"
+                     "start:\tcall print_num\r\n"
+                     "\r\n");
+        const QString tip = TipAt({3, 13});
+        QVERIFY2(tip.contains(QStringLiteral("<b>print_num</b> — procedure")) &&
+                     tip.contains(QStringLiteral("<code>print_num proc near ; AX in decimal</code>")),
+                 qPrintable(tip));
+        // Typed in, the text's new names count at once.
+        TypeAtEnd(4, QStringLiteral("    jmp st"));
+        QVERIFY(Completion().IsOpen());
+        QVERIFY2(Offered().contains(QStringLiteral("start")), qPrintable(Offered().join(' '))); // and ST, a register
+        QTest::keyClick(&E(), Qt::Key_Escape);
+        E().Lines().AppendLines({""});
+        TypeAtEnd(5, QStringLiteral("    call pri"));
+        QVERIFY(Completion().IsOpen());
+        QCOMPARE(Offered().value(0), QStringLiteral("print_num"));
+        QCOMPARE(QString::fromStdString(Completion().Items().front().Kind), QStringLiteral("procedure"));
+        QTest::keyClick(&E(), Qt::Key_Tab);
+        QCOMPARE(Line(5), QStringLiteral("    call print_num"));
+    }
+
     void CompletionStaysOutOfCommentsAndStringsAndFollowsUpperCase() {
         OpenDocument("\tMOV AX, @DATA\r\n\tMOV DS, AX\r\n\r\n");
         TypeAtEnd(2, QStringLiteral("    mo"));

@@ -38,7 +38,7 @@ std::string RandomLine(std::mt19937& random) {
 std::string Dump(const TDocumentIndex& index) {
     std::string out;
     for (int line = 0; line < index.LineCount(); ++line) {
-        const TLineState state = index.StateAt(line);
+        const TReadingState state = index.StateAt(line);
         out += std::to_string(line) + (state.Ideal ? " I" : " M") + (state.CommentDelimiter ? "C" : "-") + ":";
         for (const TIndexItem& item : index.ItemsOn(line)) {
             out += " " + std::to_string(item.Column) + std::string(item.Name) + "/" + std::to_string(static_cast<int>(item.Role)) +
@@ -81,9 +81,9 @@ TVectorLines RandomDocument(std::mt19937& random, int lines) {
     return text;
 }
 
-TLineEdit RandomEdit(std::mt19937& random, TVectorLines& text) {
+TLineRangeEdit RandomEdit(std::mt19937& random, TVectorLines& text) {
     const int count = text.LineCount();
-    TLineEdit edit;
+    TLineRangeEdit edit;
     edit.First = static_cast<int>(random() % static_cast<uint32_t>(count + 1));
     const int most = count - edit.First;
     switch (random() % 4) {
@@ -133,8 +133,8 @@ TEST(DocumentIndexTest, EditsThatDoNotFitReadTheTextAgain) {
     text.Lines = {"a proc", "a endp"};
     TDocumentIndex index = TDocumentIndex::Build(text);
     text.Lines.push_back("b db 1");
-    const TLineEdit misfits[] = {{5, 1, 1}, {-1, 0, 1}, {0, 9, 1}, {0, 0, 0}, {1, 1, 0}};
-    for (const TLineEdit& edit : misfits) {
+    const TLineRangeEdit misfits[] = {{5, 1, 1}, {-1, 0, 1}, {0, 9, 1}, {0, 0, 0}, {1, 1, 0}};
+    for (const TLineRangeEdit& edit : misfits) {
         index.ReplaceLines(edit, text);
         EXPECT_TRUE(Dump(index) == Dump(TDocumentIndex::Build(text))) << edit.First << " " << edit.Removed << " " << edit.Inserted;
     }
@@ -199,7 +199,7 @@ TEST(DocumentIndexTest, EditsMadeWhileAWorkerBuildsReplayAsOne) {
         TVectorLines text = RandomDocument(random, 100 + static_cast<int>(random() % 900));
         TDocumentIndex index = TDocumentIndex::Build(text);
         const std::vector<std::string> original = text.Lines;
-        TLineEdit combined = RandomEdit(random, text);
+        TLineRangeEdit combined = RandomEdit(random, text);
         const int edits = static_cast<int>(random() % 6);
         for (int i = 0; i < edits; ++i) combined = CombineLineEdits(combined, RandomEdit(random, text));
         // Outside the combined edit, the lines are the old ones.

@@ -72,7 +72,7 @@ std::string Describe(std::string_view text, const TLineFacts& facts) {
     return out;
 }
 
-std::string Read(std::string_view text, TLineState entry = {}) {
+std::string Read(std::string_view text, TReadingState entry = {}) {
     TLineFacts facts;
     ReadLine(text, entry, facts);
     return Describe(text, facts);
@@ -132,7 +132,7 @@ TEST(LineReaderTest, MasmModeDefinitions) {
 }
 
 TEST(LineReaderTest, IdealModeDefinitions) {
-    const TLineState ideal{0, true};
+    const TReadingState ideal{0, true};
     const LineCase cases[] = {
         {"PROC print_num NEAR", "proc:print_num | open proc print_num"},
         {"ENDP print_num", "use:print_num | close proc print_num"},
@@ -210,8 +210,8 @@ TEST(LineReaderTest, DirectivesTheIndexKeeps) {
 TEST(LineReaderTest, ModeAndCommentBlocksAreHandedOn) {
     struct StateCase {
         const char* line;
-        TLineState entry;
-        TLineState exit;
+        TReadingState entry;
+        TReadingState exit;
         const char* expected;
     };
     const StateCase cases[] = {
@@ -256,7 +256,7 @@ TEST(LineReaderTest, LexicalPlaces) {
     struct PlaceCase {
         const char* line;
         int column;
-        TLineState entry;
+        TReadingState entry;
         TLexicalPlace place;
     };
     constexpr TLexicalPlace Code = TLexicalPlace::Code;

@@ -7,11 +7,14 @@
 #include "EventGuard.h"
 #include "HelpPanel.h"
 #include "HoverTips.h"
+#include "PageProgram.h"
+#include "ProgramAssists.h"
 #include "ReferenceAssists.h"
 #include "Translator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QTextBrowser>
 
@@ -51,10 +54,23 @@ TArticleTexts TLanguageHelp::Texts() const {
 
 void TLanguageHelp::PageAdded(TEditorPage& page) {
     const auto texts = [this] { return Texts(); };
+    TCodeEditor& editor = *page.Editor;
     page.Assists().AddHoverProvider(std::make_unique<TReferenceHover>(library_, texts), assist_rank::kReference);
     page.Assists().AddCompletionSource(std::make_unique<TReferenceCompletions>(library_, texts),
                                        assist_rank::kReference);
-    TCodeEditor& editor = *page.Editor;
+    // The document's own names, from a program assembled when asked; the window's model of the
+    // program, kept up to date as the text is edited, will hand these providers its own.
+    auto program = std::make_shared<TPageProgram>(
+        editor.Lines(),
+        [&page] {
+            const QString& path = page.FileName.isEmpty() ? page.LoadedFrom() : page.FileName;
+            return QFile::encodeName(path).toStdString();
+        },
+        [&editor] { return editor.Model().TextVersion(); });
+    const TProgramSource source = [program] { return program->View(); };
+    page.Assists().AddHoverProvider(std::make_unique<TDefinitionHover>(source, texts), assist_rank::kDefinitions);
+    page.Assists().AddCompletionSource(std::make_unique<TNameCompletions>(source, texts), assist_rank::kDefinitions);
+
     // Both are the editor's children.
     new THoverTips(editor, page.AssistsWhileAlive(), window_.Dialogs());
     new TCompletionController(editor, page.AssistsWhileAlive(), window_.Dialogs(),

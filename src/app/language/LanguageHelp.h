@@ -1,7 +1,8 @@
 // The help on the language in the main window: the reference panel (View > Reference), F1 for
 // the entry of the word at the caret (Help > Reference at the caret), and on every page the
-// tips where the mouse rests and the completion list, with the reference's providers added to
-// the page's own (EditorAssists.h). The reference is read at its first use, never at start-up.
+// tips where the mouse rests and the completion list, with the providers of the reference and
+// of the document's own names added to the page's (EditorAssists.h). The reference is read at
+// its first use, never at start-up.
 //
 // Owned by the main window (a child of it), of which it sees only IDocumentWindow. Made before
 // the window's translator, so that the panel gets its texts with the window's.
