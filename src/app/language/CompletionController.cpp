@@ -65,16 +65,20 @@ TCompletionController::TCompletionController(TCodeEditor& editor, std::weak_ptr<
     });
 }
 
-bool TCompletionController::IsOpen() const { return popup_->isVisible(); }
+TCompletionPopup& TCompletionController::Popup() const { return *popup_; }
+
+bool TCompletionController::IsOpen() const { return popup_ && popup_->isVisible(); }
 
 void TCompletionController::Open() { Update(true); }
 
 void TCompletionController::Close() {
-    popup_->hide();
+    if (popup_) popup_->hide();
     items_.clear();
 }
 
 bool TCompletionController::eventFilter(QObject* watched, QEvent* event) {
+    // Nothing of the editor is asked here but for keys: other events still come while the editor
+    // is being taken down.
     if (watched != &editor_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -110,7 +114,7 @@ bool TCompletionController::HandleKey(const QKeyEvent& key) {
     }
     if (!IsOpen() || !IsListKey(key)) return false;
     switch (key.key()) {
-    case Qt::Key_Up: popup_->MoveChoice(-1); break;
+    case Qt::Key_Up: popup_->MoveChoice(-1); break; // open: the list is there
     case Qt::Key_Down: popup_->MoveChoice(1); break;
     case Qt::Key_PageUp: popup_->MoveChoice(1 - TCompletionPopup::kVisibleRows); break;
     case Qt::Key_PageDown: popup_->MoveChoice(TCompletionPopup::kVisibleRows - 1); break;
@@ -154,7 +158,7 @@ void TCompletionController::Update(bool asked) {
     const std::optional<TTypedWord> word = WordAtCaret();
     const std::shared_ptr<TEditorAssists> assists = assists_.lock();
     if (word && word->Prefix.empty()) closedAt_.reset(); // the word an Esc closed the list on is gone
-    const bool wanted = word && assists && (asked || IsOpen() || closedAt_ != word->Start) &&
+    const bool wanted = word && assists && popup_ && (asked || IsOpen() || closedAt_ != word->Start) &&
                         (asked || CharacterCount(word->Prefix) >= (IsOpen() ? 1 : kCharactersToOpen));
     if (!wanted) {
         Close();
@@ -175,7 +179,7 @@ void TCompletionController::Update(bool asked) {
 }
 
 void TCompletionController::Accept() {
-    const int choice = popup_->Choice();
+    const int choice = popup_ ? popup_->Choice() : -1;
     if (choice < 0 || choice >= static_cast<int>(items_.size())) {
         Close();
         return;

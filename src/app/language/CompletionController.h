@@ -12,6 +12,7 @@
 #include "EditorAssists.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,7 +47,8 @@ public:
     // Puts the chosen item in place of the typed part of the word, and closes the list.
     void Accept();
 
-    TCompletionPopup& Popup() const { return *popup_; }
+    // The list; only while the editor lives.
+    TCompletionPopup& Popup() const;
     // What the list shows, in its order.
     const std::vector<TCompletionItem>& Items() const { return items_; }
 
@@ -70,7 +72,8 @@ private:
     std::weak_ptr<TEditorAssists> assists_;
     IPlatformDialogs& dialogs_;
     std::function<QString()> listName_;
-    TCompletionPopup* popup_ = nullptr; // a child of the editor
+    // A child of the editor, which may take it down before this controller.
+    QPointer<TCompletionPopup> popup_;
     std::vector<TCompletionItem> items_;
     TTextPos wordStart_;               // of the word the list offers for
     std::optional<TTextPos> closedAt_; // the start of the word an Esc closed the list on

@@ -9,12 +9,12 @@
 namespace korvel {
 
 THoverTips::THoverTips(TCodeEditor& editor, std::weak_ptr<TEditorAssists> assists, IPlatformDialogs& dialogs)
-    : QObject(&editor), editor_(editor), assists_(std::move(assists)), dialogs_(dialogs) {
-    editor.viewport()->installEventFilter(this);
+    : QObject(&editor), editor_(editor), viewport_(editor.viewport()), assists_(std::move(assists)), dialogs_(dialogs) {
+    viewport_->installEventFilter(this);
 }
 
 bool THoverTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != editor_.viewport() || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+    if (event->type() != QEvent::ToolTip || watched != viewport_) return QObject::eventFilter(watched, event);
     const auto* help = static_cast<QHelpEvent*>(event);
     std::optional<TTip> tip;
     RunGuarded(dialogs_, editor_.window(), [&] { tip = TipAt(help->pos()); });

@@ -9,6 +9,7 @@
 #include "EditorAssists.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -42,6 +43,8 @@ private:
     QRect SpanRect(const TTextRange& span) const;
 
     TCodeEditor& editor_;
+    // Kept apart from the editor: its events still come while the editor is being taken down.
+    QPointer<QWidget> viewport_;
     std::weak_ptr<TEditorAssists> assists_;
     IPlatformDialogs& dialogs_;
 };
