@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
 
     // F1 with the caret on an instruction, then on an INT: the panel painted with the entry.
     std::vector<double> helps;
+    double firstHelp = -1;
     for (size_t run = 0; run < tipPlaces[0].size() && run < tipPlaces[2].size(); ++run) {
         for (const TTextPos place : {tipPlaces[0][run], tipPlaces[2][run]}) {
             editor.SetCaretPos(place);
@@ -167,9 +168,11 @@ int main(int argc, char** argv) {
             start = Clock::now();
             help.ReferenceHelp1->trigger();
             help.Panel->repaint();
-            helps.push_back(MillisecondsSince(start));
+            (firstHelp < 0 ? firstHelp : helps.emplace_back()) = MillisecondsSince(start);
         }
     }
+    // The first F1 also docks the panel and fills its list.
+    std::printf("  F1, the panel's first showing       %7.3f ms  (target: under 20 ms)\n", firstHelp);
     Report("F1 to the entry painted", helps, 20);
 
     // Completion: a new line, then "mo" typed (the list opens), "v" (it narrows); Esc, and

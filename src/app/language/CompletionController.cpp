@@ -60,19 +60,22 @@ TCompletionController::TCompletionController(TCodeEditor& editor, std::weak_ptr<
     editor.installEventFilter(this);
     connect(&editor, &TCodeEditor::StatusChanged, this, [this] { EditorChanged(); });
     connect(popup_, &TCompletionPopup::RowClicked, this, [this](int row) {
-        popup_->MoveChoice(row - popup_->Choice());
+        if (TCompletionPopup* popup = popup_.data()) popup->MoveChoice(row - popup->Choice());
         RunGuarded(dialogs_, editor_.window(), [this] { Accept(); });
     });
 }
 
 TCompletionPopup& TCompletionController::Popup() const { return *popup_; }
 
-bool TCompletionController::IsOpen() const { return popup_ && popup_->isVisible(); }
+bool TCompletionController::IsOpen() const {
+    const TCompletionPopup* popup = popup_.data();
+    return popup != nullptr && popup->isVisible();
+}
 
 void TCompletionController::Open() { Update(true); }
 
 void TCompletionController::Close() {
-    if (popup_) popup_->hide();
+    if (TCompletionPopup* popup = popup_.data()) popup->hide();
     items_.clear();
 }
 
@@ -112,12 +115,13 @@ bool TCompletionController::HandleKey(const QKeyEvent& key) {
         Update(true);
         return true;
     }
-    if (!IsOpen() || !IsListKey(key)) return false;
+    TCompletionPopup* popup = popup_.data();
+    if (popup == nullptr || !popup->isVisible() || !IsListKey(key)) return false;
     switch (key.key()) {
-    case Qt::Key_Up: popup_->MoveChoice(-1); break; // open: the list is there
-    case Qt::Key_Down: popup_->MoveChoice(1); break;
-    case Qt::Key_PageUp: popup_->MoveChoice(1 - TCompletionPopup::kVisibleRows); break;
-    case Qt::Key_PageDown: popup_->MoveChoice(TCompletionPopup::kVisibleRows - 1); break;
+    case Qt::Key_Up: popup->MoveChoice(-1); break;
+    case Qt::Key_Down: popup->MoveChoice(1); break;
+    case Qt::Key_PageUp: popup->MoveChoice(1 - TCompletionPopup::kVisibleRows); break;
+    case Qt::Key_PageDown: popup->MoveChoice(TCompletionPopup::kVisibleRows - 1); break;
     case Qt::Key_Escape:
         closedAt_ = wordStart_;
         Close();
@@ -158,7 +162,8 @@ void TCompletionController::Update(bool asked) {
     const std::optional<TTypedWord> word = WordAtCaret();
     const std::shared_ptr<TEditorAssists> assists = assists_.lock();
     if (word && word->Prefix.empty()) closedAt_.reset(); // the word an Esc closed the list on is gone
-    const bool wanted = word && assists && popup_ && (asked || IsOpen() || closedAt_ != word->Start) &&
+    TCompletionPopup* popup = popup_.data();
+    const bool wanted = word && assists && popup != nullptr && (asked || IsOpen() || closedAt_ != word->Start) &&
                         (asked || CharacterCount(word->Prefix) >= (IsOpen() ? 1 : kCharactersToOpen));
     if (!wanted) {
         Close();
@@ -172,14 +177,15 @@ void TCompletionController::Update(bool asked) {
         return;
     }
     wordStart_ = word->Start;
-    if (listName_) popup_->setAccessibleName(listName_());
+    if (listName_) popup->setAccessibleName(listName_());
     const QRect start = editor_.CharacterRect(wordStart_);
     const QRect caret(editor_.viewport()->mapToGlobal(start.topLeft()), start.size());
-    popup_->ShowItems(items_, caret);
+    popup->ShowItems(items_, caret);
 }
 
 void TCompletionController::Accept() {
-    const int choice = popup_ ? popup_->Choice() : -1;
+    const TCompletionPopup* popup = popup_.data();
+    const int choice = popup != nullptr ? popup->Choice() : -1;
     if (choice < 0 || choice >= static_cast<int>(items_.size())) {
         Close();
         return;
