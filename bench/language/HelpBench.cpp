@@ -5,7 +5,8 @@
 //     instruction, a directive and an INT (the function the code before it selects);
 //   - F1 on a word, to the reference panel painted with its entry;
 //   - the completion list, from the key that opens it (the second letter of a word) or narrows
-//     it, and from Ctrl+Space, to the list painted.
+//     it, and from Ctrl+Space, to the list painted; and on a document short enough for its own
+//     names to be offered, whose program is assembled again after the key.
 // Usage: korvel_help_bench [lines] [runs]   (default 1000000 lines, 30 runs of each)
 #include "CodeEditor.h"
 #include "CompletionController.h"
@@ -15,6 +16,7 @@
 #include "HelpPanel.h"
 #include "LanguageHelp.h"
 #include "MainForm.h"
+#include "PageProgram.h"
 #include "ScriptedDialogs.h"
 #include "SourceWords.h"
 
@@ -218,8 +220,38 @@ int main(int argc, char** argv) {
         if (count == 0) std::fprintf(stderr, "nothing offered\n");
     }
     Report("  of which the items of every word", items, 16);
+
+    // A document short enough for its own names (TPageProgram): the program is assembled again
+    // for the key that changed the text, and its names join the list.
+    const std::filesystem::path shortSource = bench::GenerateSource(TPageProgram::kMostLines * 9 / 10, "korvel-help-bench-names");
+    const int shortIndex = window.AddPage(QString::fromStdString(shortSource.string()), false);
+    window.ShowPage(shortIndex);
+    QApplication::processEvents();
+    TCodeEditor& shortEditor = *window.Page(shortIndex)->Editor;
+    TCompletionController& shortCompletion = *shortEditor.findChild<TCompletionController*>();
+    std::vector<double> withNames;
+    for (int run = 0; run < runs; ++run) {
+        const int line = shortEditor.Lines().Count() * (run + 1) / (runs + 2);
+        shortEditor.SetCaretPos({line, static_cast<int>(shortEditor.Lines()[line].size())});
+        Press(shortEditor, Qt::Key_Return, QStringLiteral("\r"));
+        for (const char* key : {" ", "j", "m", "p", " "}) Press(shortEditor, Qt::Key_unknown, QString::fromLatin1(key));
+        Press(shortEditor, Qt::Key_M, QStringLiteral("m"));
+        QApplication::processEvents();
+        start = Clock::now();
+        Press(shortEditor, Qt::Key_A, QStringLiteral("a"));
+        if (shortCompletion.IsOpen()) shortCompletion.Popup().repaint();
+        withNames.push_back(MillisecondsSince(start));
+        const std::vector<TCompletionItem>& offered = shortCompletion.Items();
+        if (std::none_of(offered.begin(), offered.end(), [](const TCompletionItem& item) { return item.Text.starts_with("main"); })) {
+            std::fprintf(stderr, "the document's names were not offered\n");
+        }
+        Press(shortEditor, Qt::Key_Escape, QString());
+    }
+    std::printf("Completion with the document's own names, %d lines\n", shortEditor.Lines().Count());
+    Report("completion list on the 2nd letter", withNames, 16);
     if (!dialogs.Errors.isEmpty()) std::fprintf(stderr, "error: %s\n", qPrintable(dialogs.Errors.front()));
 
     std::filesystem::remove(source);
+    std::filesystem::remove(shortSource);
     return 0;
 }
