@@ -137,6 +137,7 @@ TCatalogue MainFormCatalogue() {
     AddCaption(entries, "Make1", "Make", "Полностью собрать");
     AddCaption(entries, "N5", "-", "-");
     AddCaption(entries, "Run1", "Run", "Запустить...");
+    AddCaption(entries, "RunInKorvel1", "Run in Korvel", "Запустить в Korvel");
     AddCaption(entries, "Help1", "Help", "Справка");
     AddCaption(entries, "About1", "About", "О программе");
 
@@ -189,6 +190,7 @@ TCatalogue MainFormCatalogue() {
     std::vector<TStringTableEntry> strings;
     strings.push_back({"ABOUT_STR", {"Only for developers!", "Только для разработчиков!"}});
     AddBuildTexts(entries, strings);
+    AddConsoleTexts(entries, strings);
     AddSearchStrings(strings);
     AddRecoveryStrings(strings);
 

@@ -2,7 +2,8 @@
 // active document and build it in the background, with progress and a Stop button in the status
 // bar; the message panel below the editor lists what the tools said and leads to the lines;
 // the Run dialog's Run builds first when the program is missing or older than the document, then
-// starts it (or the debugger on it) in an emulator window.
+// starts it (or the debugger on it) in an emulator window, or asks for it to run in Korvel's own
+// console (RunInKorvelRequested) when the dialog says so or Run in Korvel is chosen.
 //
 // Errors of the commands (no emulator, no tools, a document that cannot be saved) are thrown to
 // the caller's event guard. Owned by the main window, of which it sees only IDocumentWindow.
@@ -56,6 +57,9 @@ public:
     void AttachRunForm(TrunForm& runForm);
     void PrepareRunForm();
     void RunFromDialog();
+    // Build > Run in Korvel: as the dialog's Run with its Parameters and the console chosen, its
+    // notes in the status bar.
+    void RunInKorvel();
 
     TBuildController& Controller() const { return *controller_; }
     // The program the last build made for a document, empty when none did.
@@ -68,10 +72,17 @@ public:
     QAction* NextMessage1 = nullptr;
     QAction* PreviousMessage1 = nullptr;
 
+signals:
+    // A run in Korvel's console was asked for: one running there stops now, not after a build.
+    void RunInKorvelAsked();
+    // The program is built and its parameters checked: run it in Korvel's console.
+    void RunInKorvelRequested(const QString& programPath, const QString& parameters);
+
 private:
     struct TPendingRun {
         QString Parameters;
         bool Debug = false;
+        bool InKorvel = false; // in Korvel's console, not an emulator window
     };
 
     QString Text(const char* key) const;
@@ -89,6 +100,9 @@ private:
     void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator);
     // What to say when `run` asks for the debugger and it is not there; empty when all is well.
     QString MissingDebugger(const TPendingRun& run) const;
+    // Run and Run in Korvel: checks, saves, builds when needed, then starts; what stands in the
+    // way is told in the dialog's note, or else in the status bar.
+    void Run(const TPendingRun& run, bool fromDialog);
     void StartRun(const QString& documentPath, const QString& program, const TPendingRun& run);
 
     void ShowPanel();

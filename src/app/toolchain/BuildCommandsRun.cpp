@@ -1,5 +1,6 @@
 // The Run dialog's side of the build: the Path box and its note, and Run, which builds first when
-// the program is missing or older than its document, then starts it in an emulator window.
+// the program is missing or older than its document, then starts it in an emulator window or asks
+// for it in Korvel's console; Run in Korvel does the same without the dialog.
 #include "BuildCommands.h"
 
 #include "CodeEditor.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace korvel {
 
@@ -39,24 +41,47 @@ void TBuildCommands::PrepareRunForm() {
 
 void TBuildCommands::RunFromDialog() {
     if (runForm_ == nullptr) return;
-    QLabel* note = runForm_->Label4;
+    TPendingRun run;
+    run.Parameters = runForm_->Edit2->text();
+    run.Debug = runForm_->DebugCheckBox->isEnabled() && runForm_->DebugCheckBox->isChecked();
+    run.InKorvel = runForm_->RunInKorvelRadio->isChecked();
+    Run(run, true);
+}
+
+void TBuildCommands::RunInKorvel() {
+    TPendingRun run;
+    if (runForm_ != nullptr) run.Parameters = runForm_->Edit2->text();
+    run.InKorvel = true;
+    Run(run, false);
+}
+
+void TBuildCommands::Run(const TPendingRun& run, bool fromDialog) {
+    const auto note = [&](const QString& text) {
+        if (fromDialog) {
+            runForm_->Label4->setText(text);
+        } else {
+            SetStatus([text] { return text; });
+        }
+    };
+    if (run.InKorvel) emit RunInKorvelAsked();
     if (controller_->Busy()) {
-        note->setText(Text("BUILD_BUSY"));
+        note(Text("BUILD_BUSY"));
         window_.Dialogs().Beep();
         return;
     }
     TEditorPage* page = window_.ActivePage();
     if (page == nullptr) {
-        note->setText(Text("RUN_NO_DOCUMENT"));
+        note(Text("RUN_NO_DOCUMENT"));
         return;
     }
-    const std::string emulator = Emulator();
-    TPendingRun run;
-    run.Parameters = runForm_->Edit2->text();
-    run.Debug = runForm_->DebugCheckBox->isEnabled() && runForm_->DebugCheckBox->isChecked();
+    // TD.EXE runs in the emulator only.
+    if (run.InKorvel && run.Debug) {
+        note(Text("RUN_DEBUG_IN_EMULATOR"));
+        return;
+    }
     // The debugger found at start may have gone since.
     if (const QString missing = MissingDebugger(run); !missing.isEmpty()) {
-        note->setText(missing);
+        note(missing);
         return;
     }
 
@@ -70,21 +95,25 @@ void TBuildCommands::RunFromDialog() {
     switch (parameters.Problem) {
     case TParametersCheck::TProblem::None: break;
     case TParametersCheck::TProblem::Character:
-        note->setText(Text("RUN_BAD_CHARACTER").arg(QString::fromUcs4(&parameters.Character, 1)));
+        note(Text("RUN_BAD_CHARACTER").arg(QString::fromUcs4(&parameters.Character, 1)));
         return;
     case TParametersCheck::TProblem::TooLong:
-        note->setText(Text("RUN_TOO_LONG").arg(parameters.MaximumLength));
+        note(Text("RUN_TOO_LONG").arg(parameters.MaximumLength));
         return;
     }
 
+    // The emulator is found before the document is saved: nothing changes without one. A run in
+    // Korvel needs it only for a build.
+    const bool mayBuild = document.isEmpty() || NeedsBuild(*page, document, ExpectedProgram(*page, document));
+    const std::string emulator = run.InKorvel && !mayBuild ? std::string() : Emulator();
     const std::optional<QString> path = SaveForBuild(*page);
     if (!path) return;
     const QString program = ExpectedProgram(*page, *path);
-    runForm_->Edit1->setText(QDir::toNativeSeparators(program));
+    if (runForm_ != nullptr) runForm_->Edit1->setText(QDir::toNativeSeparators(program));
     if (NeedsBuild(*page, *path, program)) {
-        StartBuild(*path, false, ToolsToBuild(), emulator);
+        StartBuild(*path, false, ToolsToBuild(), emulator.empty() ? Emulator() : emulator);
         pendingRun_ = run;
-        note->setText(StatusText->text());
+        if (fromDialog) note(StatusText->text()); // the status bar shows it already
         return;
     }
     StartRun(*path, program, run);
@@ -97,6 +126,14 @@ QString TBuildCommands::MissingDebugger(const TPendingRun& run) const {
 }
 
 void TBuildCommands::StartRun(const QString& documentPath, const QString& program, const TPendingRun& run) {
+    if (run.InKorvel) {
+        if (runForm_ != nullptr) {
+            runForm_->Label4->clear();
+            if (runForm_->isVisible()) runForm_->accept();
+        }
+        emit RunInKorvelRequested(program, run.Parameters);
+        return;
+    }
     // Again after a build: the debugger may have gone while it ran.
     if (const QString missing = MissingDebugger(run); !missing.isEmpty()) {
         if (runForm_ != nullptr) runForm_->Label4->setText(missing);

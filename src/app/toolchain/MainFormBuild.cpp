@@ -1,11 +1,16 @@
-// The Build menu's commands of the main window; the work is TBuildCommands'.
+// The Build menu's commands of the main window; the work is TBuildCommands' and, for Run in
+// Korvel, TConsoleCommands'.
 #include "MainForm.h"
 
 #include "BuildCommands.h"
+#include "ConsoleCommands.h"
 
 namespace korvel {
 
-void TmainForm::CreateBuildComponents() { BuildCommands = new TBuildCommands(*this); }
+void TmainForm::CreateBuildComponents() {
+    BuildCommands = new TBuildCommands(*this);
+    ConsoleCommands = new TConsoleCommands(*this, *BuildCommands);
+}
 
 void TmainForm::AttachRunForm(TrunForm& runForm) {
     runForm_ = &runForm;
@@ -15,5 +20,7 @@ void TmainForm::AttachRunForm(TrunForm& runForm) {
 void TmainForm::Build2Click() { BuildCommands->Build(false); }
 
 void TmainForm::Make1Click() { BuildCommands->Build(true); }
+
+void TmainForm::RunInKorvel1Click() { BuildCommands->RunInKorvel(); }
 
 } // namespace korvel

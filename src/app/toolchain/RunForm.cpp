@@ -11,12 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace korvel {
 
 namespace {
 
-constexpr QSize ClientSize(313, 167);
+constexpr QSize ClientSize(313, 191);
 constexpr int ButtonBandHeight = 40;
 
 template <typename Widget>
@@ -55,22 +56,27 @@ TrunForm::TrunForm(IPlatformDialogs& dialogs, QWidget& mainForm)
     Edit1->setReadOnly(true);
     Label2 = PlaceLabel(*this, "Label2", {8, 56});
     Edit2 = Place<QLineEdit>(*this, "Edit2", {8, 72, 297, 21});
+    RunInDosBoxRadio = Place<QRadioButton>(*this, "RunInDosBoxRadio", {8, 104, 145, 17});
+    RunInDosBoxRadio->setChecked(true);
+    RunInKorvelRadio = Place<QRadioButton>(*this, "RunInKorvelRadio", {160, 104, 145, 17});
     // Notes may name long paths; the dialog's size is fixed.
-    Label4 = PlaceLabel<TElidedLabel>(*this, "Label4", {8, 104});
+    Label4 = PlaceLabel<TElidedLabel>(*this, "Label4", {8, 128});
     Bevel1 = Place<QFrame>(*this, "Bevel1", {0, ClientSize.height() - ButtonBandHeight, ClientSize.width(), 2});
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    DebugCheckBox = Place<QCheckBox>(*this, "DebugCheckBox", {8, 144, 137, 17});
+    DebugCheckBox = Place<QCheckBox>(*this, "DebugCheckBox", {8, 168, 137, 17});
     DebugCheckBox->setEnabled(false);
-    btnRun = PlaceButton(*this, "btnRun", {152, 136, 75, 25});
-    btnCancel = PlaceButton(*this, "btnCancel", {232, 136, 75, 25});
+    btnRun = PlaceButton(*this, "btnRun", {152, 160, 75, 25});
+    btnCancel = PlaceButton(*this, "btnCancel", {232, 160, 75, 25});
 
     // The labels name their boxes for a screen reader.
     Label1->setBuddy(Edit1);
     Label2->setBuddy(Edit2);
 
     setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, btnRun);
+    setTabOrder(Edit2, RunInDosBoxRadio);
+    setTabOrder(RunInDosBoxRadio, RunInKorvelRadio);
+    setTabOrder(RunInKorvelRadio, btnRun);
     setTabOrder(btnRun, btnCancel);
     setTabOrder(btnCancel, DebugCheckBox);
 

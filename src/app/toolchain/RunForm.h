@@ -1,6 +1,7 @@
-// The Run dialog: shows the program's path, takes command-line parameters and offers a Debug
-// option; Run hands them to the main window, which starts the program. One object serves every
-// showing, so what was typed and ticked stays.
+// The Run dialog: shows the program's path, takes command-line parameters, offers where the
+// program runs (a DOSBox window, or Korvel's own console below the editor) and a Debug option;
+// Run hands them to the main window, which starts the program. One object serves every showing,
+// so what was typed, chosen and ticked stays.
 #pragma once
 
 #include "PlatformDialogs.h"
@@ -12,6 +13,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace korvel {
 
@@ -32,6 +34,8 @@ public:
     QLineEdit* Edit1 = nullptr;
     QLabel* Label2 = nullptr;
     QLineEdit* Edit2 = nullptr;
+    QRadioButton* RunInDosBoxRadio = nullptr; // chosen at first: Run did only this before
+    QRadioButton* RunInKorvelRadio = nullptr;
     QLabel* Label4 = nullptr;
     QFrame* Bevel1 = nullptr;
     QCheckBox* DebugCheckBox = nullptr;

@@ -27,14 +27,14 @@ void TCommandStates::ApplyPageCountRule(int pages) {
                             f.ToolButton13, f.ToolButton12}, false);
         Enable({f.Undo1, f.Redo1}, {}, false);
         Enable({f.Save1, f.Saveas1}, {}, false);
-        Enable({f.Build2, f.Make1}, {}, false);
+        Enable({f.Build2, f.Make1, f.RunInKorvel1}, {}, false);
         EnableDocumentCommands(false);
         return;
     }
     f.PageControl->show();
     Enable({f.Close1}, {f.ToolButton5, f.ToolButton10}, true);
-    // Build and Make need a document; a disabled Build menu keeps them off all the same.
-    Enable({f.Build2, f.Make1}, {}, true);
+    // Build, Make and Run in Korvel need a document; a disabled Build menu keeps them off all the same.
+    Enable({f.Build2, f.Make1, f.RunInKorvel1}, {}, true);
     f.ToolButton6->setEnabled(pages >= 2);
     EnableDocumentCommands(true);
 }

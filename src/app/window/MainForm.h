@@ -29,6 +29,7 @@ namespace korvel {
 
 class TBuildCommands;
 class TCommandStates;
+class TConsoleCommands;
 class TEditorPage;
 class TEncodingCommands;
 class TNoticePanel;
@@ -147,6 +148,7 @@ public:
     void Build2Click();
     void Make1Click();
     void Run1Click();
+    void RunInKorvel1Click();
     void About1Click();
     // Flips the button; the panel follows the button's state, however that changes (a click,
     // a screen reader's "Toggle" action).
@@ -192,6 +194,7 @@ public:
     QAction* Make1 = nullptr;
     QAction* N5 = nullptr;
     QAction* Run1 = nullptr;
+    QAction* RunInKorvel1 = nullptr;
     QMenu* Help1 = nullptr;
     QAction* About1 = nullptr;
 
@@ -241,6 +244,8 @@ public:
 
     // Build, Make, Run and the message panel; a child of the window.
     TBuildCommands* BuildCommands = nullptr;
+    // Run in Korvel and the console panel; a child of the window.
+    TConsoleCommands* ConsoleCommands = nullptr;
     // Files from outside and document encodings (MainFormFiles.cpp, RecentFilesMenu.h,
     // EncodingCommands.h). OpenFile adds a page for the file as Open does, makes it active and
     // remembers it among the recent files; OpenFiles opens each in turn, an error (shown in the

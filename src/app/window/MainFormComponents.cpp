@@ -117,6 +117,7 @@ void TmainForm::CreateMenus() {
     Make1 = AddMenuItem(*Build1, "Make1", QKeySequence(), false);
     N5 = AddSeparator(*Build1, "N5");
     Run1 = AddMenuItem(*Build1, "Run1", QKeySequence(Qt::CTRL | Qt::Key_R), true);
+    RunInKorvel1 = AddMenuItem(*Build1, "RunInKorvel1", QKeySequence(Qt::CTRL | Qt::Key_F5), false);
     MainMenu->addMenu(Build1);
 
     Help1 = AddMenu(*MainMenu, "Help1");
@@ -272,6 +273,7 @@ void TmainForm::ConnectHandlers() {
     ConnectCommand(Build2, &TmainForm::Build2Click);
     ConnectCommand(Make1, &TmainForm::Make1Click);
     ConnectCommand(Run1, &TmainForm::Run1Click);
+    ConnectCommand(RunInKorvel1, &TmainForm::RunInKorvel1Click);
     ConnectCommand(About1, &TmainForm::About1Click);
     // A click checks the button itself; the panel follows.
     connect(TemplatesToolBtn, &QToolButton::toggled, this, Guarded(dialogs_, this, [this] { TemplatesToolBtnToggled(); }));
