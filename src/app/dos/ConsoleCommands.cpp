@@ -44,7 +44,6 @@ TConsoleCommands::TConsoleCommands(IDocumentWindow& window, TBuildCommands& buil
     connect(Panel->Screen, &TConsoleScreen::StopRequested, this, [this] { Stop(); });
     connect(Panel->Screen, &TConsoleScreen::LeaveRequested, this, [this] { FocusDocument(); });
     connect(Panel->Screen, &TConsoleScreen::KeyRefused, this, [this] { window_.Dialogs().Beep(); });
-    window.OnLanguageChanged(*this, [this] { SetStatus(status_); });
     // Closing the window stops the program, also when the window object lives on.
     owner->installEventFilter(this);
 }
@@ -52,6 +51,10 @@ TConsoleCommands::TConsoleCommands(IDocumentWindow& window, TBuildCommands& buil
 TConsoleCommands::~TConsoleCommands() {
     if (!panelGone_) Panel->Screen->Attach(nullptr);
     run_.reset(); // waits for the run's thread
+}
+
+void TConsoleCommands::FollowLanguage(TTranslator& translator) {
+    connect(&translator, &TTranslator::AfterTranslated, this, [this] { SetStatus(status_); });
 }
 
 QString TConsoleCommands::Text(const char* key) const { return window_.Texts().LookupString(key); }

@@ -20,6 +20,7 @@ class IDocumentWindow;
 class TBuildCommands;
 class TConsolePanel;
 class TConsoleRun;
+class TTranslator;
 
 class TConsoleCommands : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     // Places the panel below the documents and takes the build's requests to run in Korvel.
     TConsoleCommands(IDocumentWindow& window, TBuildCommands& build);
     ~TConsoleCommands() override;
+    // The panel's line follows the window's language from then on.
+    void FollowLanguage(TTranslator& translator);
 
     // Runs `programPath` with `parameters` (as typed; they must be ones DOS can take), after
     // stopping the program that runs now. Shows the panel and gives the console the keyboard.

@@ -3,6 +3,7 @@
 #include "BuildCommands.h"
 #include "Catalogues.h"
 #include "CommandStates.h"
+#include "ConsoleCommands.h"
 #include "EventGuard.h"
 #include "LanguageHelp.h"
 #include "ProfileFile.h"
@@ -64,6 +65,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
             Guarded(dialogs_, this, [this] { TranslatorAfterTranslated(); }));
     BuildCommands->FollowLanguage(*Translator);
     LanguageHelp->FollowLanguage();
+    ConsoleCommands->FollowLanguage(*Translator);
     ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }
