@@ -4,6 +4,9 @@
 
 #include "BuildCommands.h"
 #include "CodeEditor.h"
+#include "ConsoleCommands.h"
+#include "ConsolePanel.h"
+#include "ConsoleScreen.h"
 #include "EditorPage.h"
 #include "MessagePanel.h"
 
@@ -557,6 +560,32 @@ private slots:
         QVERIFY(!busy);
         QVERIFY(session.Dialogs.Errors.isEmpty());
         QVERIFY(!QFile::exists(session.DocumentPath("Очень длинное имя программы.v1.exe")));
+    }
+
+    // Run in Korvel saves and builds the modified document first, then runs the program in the
+    // console with the Run dialog's parameters; a second time it runs at once.
+    void RunInKorvelBuildsFirstThenRunsTheProgramInTheConsole() {
+        TBuildSession session;
+        TEditorPage& page = session.OpenDocument(GoodSource);
+        page.Editor->Lines().LoadFromBytes("\t.model small\r\n\tmov ax, 2\r\n\tend\r\n");
+        page.Modified = true;
+        session.RunForm().Edit2->setText(QStringLiteral("Привет"));
+        session.Main().RunInKorvel1->trigger();
+        QVERIFY(session.Build().Controller().Busy());
+        TConsoleCommands& console = *session.Main().ConsoleCommands;
+        const auto ended = [&] { return console.CurrentRun() != nullptr && !console.Running(); };
+        QVERIFY(QTest::qWaitFor(ended, BuildTimeout));
+        const QString screen = console.Panel->Screen->Text();
+        QVERIFY2(screen.startsWith("Hello from the test program!\nПривет из тестовой программы!\nParameters: Привет\n"),
+                 qPrintable(screen));
+        QCOMPARE(console.Panel->ConsoleStatus->text(),
+                 QStringLiteral("Очень длинное имя программы.v1.exe: The program ended with return code 0."));
+        QVERIFY(!page.Modified);
+
+        session.Main().RunInKorvel1->trigger();
+        QVERIFY(!session.Build().Controller().Busy()); // built already
+        QVERIFY(QTest::qWaitFor(ended, BuildTimeout));
+        QVERIFY(session.Dialogs.Errors.isEmpty());
     }
 
     void ParametersDosCannotTakeAreRefusedBeforeAnythingRuns() {

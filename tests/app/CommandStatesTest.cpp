@@ -233,6 +233,7 @@ private slots:
         M().SaveAsToolBtnClick();
         M().Build2Click();
         M().Make1Click();
+        M().RunInKorvel1Click();
         M().Selectall1Click();
         M().Clear1Click();
         M().ToolButton15Click();
@@ -248,7 +249,8 @@ private slots:
         QCOMPARE(S().Count(), 0);
     }
 
-    // Build and Make follow the page count, and the Build menu keeps them off while it is disabled.
+    // Build, Make and Run in Korvel follow the page count, and the Build menu keeps them off while
+    // it is disabled.
     void BuildAndMakeNeedADocumentAndTheBuildMenu_data() {
         QTest::addColumn<bool>("buildMenu");
         QTest::addColumn<int>("documents");
@@ -265,15 +267,15 @@ private slots:
         QFETCH(bool, enabled);
         M().Build1->setEnabled(buildMenu);
         for (int i = 0; i < documents; ++i) S().New();
-        const QStringList expected = enabled ? QStringList{"Build2", "Make1"} : QStringList{};
-        QCOMPARE(EnabledOf({M().Build2, M().Make1}), expected);
+        const QStringList expected = enabled ? QStringList{"Build2", "Make1", "RunInKorvel1"} : QStringList{};
+        QCOMPARE(EnabledOf({M().Build2, M().Make1, M().RunInKorvel1}), expected);
         // The menu enabled again gives each its own state back.
         M().Build1->setEnabled(true);
-        QCOMPARE(EnabledOf({M().Build2, M().Make1}).size(), documents > 0 ? 2 : 0);
+        QCOMPARE(EnabledOf({M().Build2, M().Make1, M().RunInKorvel1}).size(), documents > 0 ? 3 : 0);
         if (documents == 0) return;
         D().QuestionAnswers.push_back(TQuestionAnswer::No);
         while (S().Count() > 0) M().Close1->trigger();
-        QCOMPARE(EnabledOf({M().Build2, M().Make1}), QStringList{});
+        QCOMPARE(EnabledOf({M().Build2, M().Make1, M().RunInKorvel1}), QStringList{});
     }
 
     // Each step leaves the editing commands as the rules say, and the File menu's Save as as the

@@ -112,7 +112,7 @@ private slots:
             {"Cut1", "Ctrl+X", false},       {"Paste2", "Ctrl+V", false},    {"Selectall1", "Ctrl+A", false},
             {"Clear1", "", false},           {"English1", "", true},         {"N2", "", true},
             {"Build2", "Ctrl+B", false},     {"Make1", "", false},           {"Run1", "Ctrl+R", true},
-            {"About1", "", true},            {"N11", "", false},             {"N21", "", false},
+            {"RunInKorvel1", "Ctrl+F5", false}, {"About1", "", true},        {"N11", "", false},             {"N21", "", false},
             {"Paste1", "", false},           {"ReferenceHelp1", "F1", true},  {"ReferencePanel1", "", true},
         };
         for (const Row& row : rows) {
@@ -139,7 +139,7 @@ private slots:
                  (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "ReferencePanel1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
-        QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1"}));
+        QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1"}));
         QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));
         QCOMPARE(names(Main().EditorPopupMenu), (QStringList{"N11", "N21", "Paste1"}));
         for (QAction* separator : {Main().N1, Main().N3, Main().N4, Main().N5}) QVERIFY(separator->isSeparator());

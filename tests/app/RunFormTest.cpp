@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,7 +57,7 @@ private slots:
     }
 
     void Layout() {
-        QCOMPARE(runForm_->size(), QSize(313, 167));
+        QCOMPARE(runForm_->size(), QSize(313, 191));
         QCOMPARE(runForm_->minimumSize(), runForm_->maximumSize()); // fixed size
         QCOMPARE(runForm_->windowType(), Qt::Tool);
         QCOMPARE(runForm_->windowTitle(), QStringLiteral("Run"));
@@ -66,14 +67,15 @@ private slots:
         };
         const Row rows[] = {
             {runForm_->Edit1, {8, 24, 297, 21}},          {runForm_->Edit2, {8, 72, 297, 21}},
-            {runForm_->DebugCheckBox, {8, 144, 137, 17}}, {runForm_->btnRun, {152, 136, 75, 25}},
-            {runForm_->btnCancel, {232, 136, 75, 25}},
+            {runForm_->RunInDosBoxRadio, {8, 104, 145, 17}}, {runForm_->RunInKorvelRadio, {160, 104, 145, 17}},
+            {runForm_->DebugCheckBox, {8, 168, 137, 17}}, {runForm_->btnRun, {152, 160, 75, 25}},
+            {runForm_->btnCancel, {232, 160, 75, 25}},
         };
         for (const Row& row : rows) QCOMPARE(row.widget->geometry(), row.geometry);
         QCOMPARE(runForm_->Label1->pos(), QPoint(8, 8));
         QCOMPARE(runForm_->Label2->pos(), QPoint(8, 56));
-        QCOMPARE(runForm_->Label4->pos(), QPoint(8, 104));
-        QCOMPARE(runForm_->Bevel1->y(), 167 - 40);
+        QCOMPARE(runForm_->Label4->pos(), QPoint(8, 128));
+        QCOMPARE(runForm_->Bevel1->y(), 191 - 40);
         QCOMPARE(runForm_->Bevel1->width(), 313);
 
         QCOMPARE(runForm_->Label1->text(), QStringLiteral("Path:"));
@@ -83,6 +85,10 @@ private slots:
         QCOMPARE(runForm_->btnCancel->text(), QStringLiteral("Cancel"));
         QCOMPARE(runForm_->DebugCheckBox->text(), QStringLiteral("Debug"));
         QCOMPARE(runForm_->DebugCheckBox->toolTip(), QStringLiteral("Run in debugger"));
+        QCOMPARE(runForm_->RunInDosBoxRadio->text(), QStringLiteral("In a DOSBox window"));
+        QCOMPARE(runForm_->RunInKorvelRadio->text(), QStringLiteral("In Korvel's console"));
+        QVERIFY(runForm_->RunInDosBoxRadio->isChecked()); // where Run always ran
+        QVERIFY(!runForm_->RunInKorvelRadio->isChecked());
 
         QVERIFY(runForm_->Edit1->isReadOnly());
         QVERIFY(runForm_->Edit1->text().isEmpty());
@@ -101,13 +107,14 @@ private slots:
         QStringList order;
         ClosedWhileShown([&] {
             runForm_->Edit1->setFocus();
-            for (int i = 0; i < 5; ++i) {
+            for (int i = 0; i < 6; ++i) {
                 order << QApplication::focusWidget()->objectName();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             }
             order << QApplication::focusWidget()->objectName();
         });
-        QCOMPARE(order, (QStringList{"Edit1", "Edit2", "btnRun", "btnCancel", "DebugCheckBox", "Edit1"}));
+        // Of the two places to run, Tab stops at the chosen one; the arrows choose.
+        QCOMPARE(order, (QStringList{"Edit1", "Edit2", "RunInDosBoxRadio", "btnRun", "btnCancel", "DebugCheckBox", "Edit1"}));
     }
 
     void EnterAndEscapeDoNothing_data() {
