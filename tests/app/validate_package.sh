@@ -20,13 +20,20 @@ dpkg-deb --contents "$package" | awk '$1 !~ /^d/ { print $6 }' | sort > "$scratc
 diff -u "$scratch/installed" "$scratch/packaged" || { echo "the package does not hold what an install holds"; exit 1; }
 
 dpkg-deb --field "$package" Depends | grep -q 'libqt6widgets6' || { echo "the package does not depend on Qt"; exit 1; }
+dpkg-deb --field "$package" Depends | grep -q 'libx86emu' || { echo "the package does not depend on libx86emu"; exit 1; }
 dpkg-deb --field "$package" Recommends | grep -q 'dosbox' || { echo "the package does not recommend DOSBox"; exit 1; }
 
 dpkg-deb -x "$package" "$scratch/root"
 version=$("$scratch/root/usr/bin/korvel" --version)
 [[ $version == *"$(dpkg-deb --field "$package" Version)"* ]] || { echo "korvel --version says: $version"; exit 1; }
 echo 'mov ax, 1' | "$scratch/root/usr/bin/korvel-highlight" --rules "$scratch/root/usr/share/korvel/Syntax.hgl" >/dev/null
-for page in korvel korvel-highlight; do
+# korvel-run runs a program: MOV AX,4C03h; INT 21h ends with return code 3.
+printf '\xb8\x03\x4c\xcd\x21' > "$scratch/exit3.com"
+status=0
+"$scratch/root/usr/bin/korvel-run" "$scratch/exit3.com" </dev/null || status=$?
+[[ $status == 3 ]] || { echo "korvel-run ended a program with status $status, not 3"; exit 1; }
+"$scratch/root/usr/bin/korvel-run" --help | grep -q 'korvel-run' || { echo "korvel-run --help says nothing of itself"; exit 1; }
+for page in korvel korvel-highlight korvel-run; do
   [[ -f $scratch/root/usr/share/man/man1/$page.1.gz ]] || { echo "no manual page for $page"; exit 1; }
 done
 
