@@ -319,6 +319,12 @@ private slots:
         QTest::mouseDClick(&screen, Qt::LeftButton, Qt::NoModifier, screen.CellRect({0, 2}).center());
         screen.CopySelection();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Привет"));
+
+        // The next run's screen is another: the selection made on this one goes.
+        QVERIFY(screen.HasSelection());
+        session.RunInKorvel("r");
+        QVERIFY(!screen.HasSelection());
+        QVERIFY(session.WaitForEnd());
         QVERIFY(session.Dialogs.Errors.isEmpty());
     }
 

@@ -90,6 +90,9 @@ TConsoleScreen::TConsoleScreen(QWidget* parent) : QWidget(parent) {
 // --- The machine ---------------------------------------------------------------------------------
 
 void TConsoleScreen::Attach(TDosMachine* machine) {
+    // Another machine's screen: a selection made on the last one would mark cells nobody chose.
+    // Detaching keeps it, to copy from the ended program's screen.
+    if (machine != nullptr && machine != machine_) ClearSelection();
     machine_ = machine;
     // A machine numbers its screens from 1: the first it publishes is always taken.
     screen_.Sequence = 0;
