@@ -175,6 +175,30 @@ private slots:
         QVERIFY(session.Dialogs.Errors.isEmpty());
     }
 
+    // How a program ended names it and says why: a long name with a long message is cut in the
+    // middle instead of widening the window; a screen reader still gets the whole text.
+    void ALongEndingNeverWidensTheWindow() {
+        TConsoleSession session;
+        const QString name = QStringLiteral("Лабораторная работа номер семь, вывод строки и ввод числа, v");
+        session.OpenBuilt("UNSUPPORTED.COM", name);
+        constexpr int Width = 640;
+        session.Main().resize(Width, 480);
+        session.Main().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&session.Main()));
+        session.RunInKorvel("5");
+        QVERIFY(session.WaitForEnd());
+        QTest::qWait(20);
+        QLabel& status = *session.Panel().ConsoleStatus;
+        QVERIFY2(status.text().startsWith(name + ".com: INT 21h function 5Ch is not supported here"), qPrintable(status.text()));
+        QVERIFY2(session.Main().minimumSizeHint().width() <= Width,
+                 qPrintable(QString::number(session.Main().minimumSizeHint().width())));
+        QCOMPARE(session.Main().width(), Width);
+        QVERIFY(status.width() < status.fontMetrics().horizontalAdvance(status.text()));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&status);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->text(QAccessible::Name), status.text());
+    }
+
     void KeysTypedInTheConsoleReachTheProgram() {
         TConsoleSession session;
         session.OpenBuilt("INPUT.COM");

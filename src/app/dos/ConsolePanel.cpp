@@ -1,6 +1,7 @@
 #include "ConsolePanel.h"
 
 #include "ConsoleScreen.h"
+#include "ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,7 +33,7 @@ TConsolePanel::TConsolePanel(QWidget* parent) : QFrame(parent) {
     layout->setSpacing(2);
 
     auto* header = new QHBoxLayout;
-    ConsoleStatus = new QLabel(this);
+    ConsoleStatus = new TElidedLabel(this); // a long program name or message must not widen the window
     ConsoleStatus->setObjectName(QStringLiteral("ConsoleStatus"));
     ConsoleStatus->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     header->addWidget(ConsoleStatus, 1);
