@@ -44,6 +44,19 @@ std::string_view LabelOf(std::string_view text) {
     return label;
 }
 
+// A line that defines data (DB to DT, named or not): in a code segment (a .COM program's data
+// among its code) it is still no place for a breakpoint or a step to stop.
+bool DefinesData(std::string_view text) {
+    static constexpr std::string_view Directives[] = {"DB", "DW", "DD", "DF", "DP", "DQ", "DT"};
+    const auto words = SplitWords(text);
+    for (size_t i = 0; i < words.size() && i < 2; ++i) {
+        for (const std::string_view directive : Directives) {
+            if (EqualsIgnoringCase(words[i], directive)) return true;
+        }
+    }
+    return false;
+}
+
 constexpr uint32_t ParagraphOf(uint32_t bytes) { return bytes & ~uint32_t{0xF}; }
 
 } // namespace
@@ -125,8 +138,9 @@ void TDebugInfo::ReadLines(const TListing& listing) {
         const auto address = AddressIn(line.Segment, *line.Offset);
         if (segment == nullptr || !address) continue;
         const TSourcePlace place{line.File, line.Line};
-        code_.push_back(TLineCode{*address, static_cast<uint32_t>(line.Bytes.size()), place, segment->Code});
-        if (segment->Code) starts_.emplace(place, *address);
+        const bool code = segment->Code && !DefinesData(line.Text);
+        code_.push_back(TLineCode{*address, static_cast<uint32_t>(line.Bytes.size()), place, code});
+        if (code) starts_.emplace(place, *address);
     }
     std::stable_sort(code_.begin(), code_.end(), [](const TLineCode& a, const TLineCode& b) {
         return a.Address.Linear() < b.Address.Linear();

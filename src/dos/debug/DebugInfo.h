@@ -40,7 +40,7 @@ struct TLineCode {
     TFarAddress Address;
     uint32_t Length = 0;
     TSourcePlace Place;
-    bool Code = true;  // in a code segment (class CODE), not data
+    bool Code = true;  // in a code segment (class CODE), and no data definition (DB ... DT)
 };
 
 struct TVariable {
