@@ -170,4 +170,12 @@ void TEditorModel::MoveCaret(TCaretMove move, bool extendSelection, int pageLine
     SetCaretState(caret, extendSelection ? sel_.Anchor : caret, pastEnd, vertical);
 }
 
+void TEditorModel::MoveCaretToLine(int line, bool extendSelection) {
+    TTextPos caret = sel_.Caret;
+    int pastEnd = sel_.CaretPastEnd;
+    const int target = std::clamp(line, 0, lines_.Count() - 1);
+    if (target != caret.Line) caret = PosAtColumn(target, desiredColumn_, pastEnd);
+    SetCaretState(caret, extendSelection ? sel_.Anchor : caret, pastEnd, true);
+}
+
 } // namespace korvel

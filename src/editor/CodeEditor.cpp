@@ -55,7 +55,7 @@ TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     scrollTimer_->setInterval(50);
     connect(scrollTimer_, &QTimer::timeout, this, [this] { RunGuarded([this] { AutoScroll(); }, false); });
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
-        if (Options().Contains(eoShowScrollHint)) QToolTip::showText(QCursor::pos(), QString::number(value + 1), this);
+        if (Options().Contains(eoShowScrollHint)) QToolTip::showText(QCursor::pos(), QString::number(LineOfRow(value) + 1), this);
     });
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [] { QToolTip::hideText(); });
 
@@ -199,12 +199,20 @@ void TCodeEditor::SetCaretPos(TTextPos pos) {
 
 // --- View ----------------------------------------------------------------------------------------
 
+int TCodeEditor::TopRow() const {
+    return verticalScrollBar()->value();
+}
+
+int TCodeEditor::LineOfRow(int row) const {
+    return folds_.LineOfRow(std::clamp(row, 0, std::max(0, RowCount() - 1)));
+}
+
 int TCodeEditor::TopLine() const {
-    return verticalScrollBar()->value() + 1;
+    return LineOfRow(TopRow()) + 1;
 }
 
 void TCodeEditor::SetTopLine(int topLine) {
-    RunChange([&] { verticalScrollBar()->setValue(topLine - 1); }, false);
+    RunChange([&] { verticalScrollBar()->setValue(RowOfLine(std::max(0, topLine - 1))); }, false);
 }
 
 int TCodeEditor::LeftChar() const {
@@ -225,11 +233,11 @@ int TCodeEditor::CharsInWindow() const {
 
 int TCodeEditor::GutterWidth() const {
     if (!gutter_.Visible) return 0;
-    if (!gutter_.AutoSize || !gutter_.ShowLineNumbers) return std::max(0, gutter_.Width);
+    if (!gutter_.AutoSize || !gutter_.ShowLineNumbers) return std::max(0, gutter_.Width) + FoldLaneWidth();
     const int digits = std::max(gutter_.DigitCount, DigitsOf(Lines().Count()));
     const int border = gutter_.BorderStyle == gbsNone ? 0 : 2;
     return std::max(0, gutter_.LeftOffset) + static_cast<int>(std::ceil(digits * charWidth_)) +
-           std::max(0, gutter_.RightOffset) + border;
+           std::max(0, gutter_.RightOffset) + FoldLaneWidth() + border;
 }
 
 qreal TCodeEditor::ColumnX(int column) const {
@@ -243,7 +251,7 @@ int TCodeEditor::ColumnAt(int viewportX) const {
 
 TTextPos TCodeEditor::PositionAt(const QPoint& viewportPoint) const {
     const int row = viewportPoint.y() < 0 ? -1 - (-viewportPoint.y() - 1) / lineHeight_ : viewportPoint.y() / lineHeight_;
-    const int line = std::clamp(verticalScrollBar()->value() + row, 0, Lines().Count() - 1);
+    const int line = LineOfRow(TopRow() + row);
     const int column = ColumnAt(viewportPoint.x());
     const TLineLayout layout = model_.Anchors().AroundColumns(line, column, column + 1);
     return {line, layout.CharByte(layout.CharAtColumn(column))};
@@ -255,13 +263,12 @@ QRect TCodeEditor::CharacterRect(TTextPos pos) const {
     const int column = layout.CharColumn(index);
     const int width = index < layout.CharCount() ? layout.CharColumn(index + 1) - column : 1;
     const int left = qRound(ColumnX(column));
-    return QRect(left, (pos.Line - verticalScrollBar()->value()) * lineHeight_, qRound(ColumnX(column + width)) - left,
-                 lineHeight_);
+    return QRect(left, LineTop(pos.Line), qRound(ColumnX(column + width)) - left, lineHeight_);
 }
 
 QRect TCodeEditor::CaretRect() const {
     const int x = qRound(ColumnX(model_.CaretColumn()));
-    const int y = (model_.Caret().Line - verticalScrollBar()->value()) * lineHeight_;
+    const int y = LineTop(model_.Caret().Line);
     return QRect(x - 1, y, qCeil(charWidth_) + 2, lineHeight_);
 }
 
@@ -287,7 +294,7 @@ void TCodeEditor::UpdateLayout() {
 
 void TCodeEditor::UpdateScrollRanges() {
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, Lines().Count() - LinesInWindow()));
+    vertical->setRange(0, std::max(0, RowCount() - LinesInWindow()));
     vertical->setPageStep(LinesInWindow());
     vertical->setSingleStep(1);
     QScrollBar* horizontal = horizontalScrollBar();
@@ -298,20 +305,24 @@ void TCodeEditor::UpdateScrollRanges() {
 }
 
 void TCodeEditor::RevealLine(int line, TRevealAt at) {
-    const int top = TopLine() - 1;
-    const int shown = std::max(1, LinesInWindow());
-    if (line >= top && line < top + shown) return;
-    const int above = at == TRevealAt::Middle ? shown / 2 : shown / 3;
-    SetTopLine(std::max(1, line + 1 - above));
+    RunChange([&] {
+        ChangeFolds([&] { return folds_.Reveal(line); });
+        const int row = RowOfLine(line);
+        const int top = TopRow();
+        const int shown = std::max(1, LinesInWindow());
+        if (row >= top && row < top + shown) return;
+        const int above = at == TRevealAt::Middle ? shown / 2 : shown / 3;
+        verticalScrollBar()->setValue(std::max(0, row - above));
+    }, false);
 }
 
 void TCodeEditor::EnsureCaretVisible() {
-    const int line = model_.Caret().Line;
+    const int row = RowOfLine(model_.Caret().Line);
     QScrollBar* vertical = verticalScrollBar();
-    if (line < vertical->value()) {
-        vertical->setValue(line);
-    } else if (line >= vertical->value() + LinesInWindow()) {
-        vertical->setValue(line - LinesInWindow() + 1);
+    if (row < vertical->value()) {
+        vertical->setValue(row);
+    } else if (row >= vertical->value() + LinesInWindow()) {
+        vertical->setValue(row - LinesInWindow() + 1);
     }
     const int column = model_.CaretColumn();
     QScrollBar* horizontal = horizontalScrollBar();
@@ -323,10 +334,10 @@ void TCodeEditor::EnsureCaretVisible() {
 }
 
 void TCodeEditor::InvalidateLines(int first, int last) {
-    const int top = verticalScrollBar()->value();
+    const int top = TopRow();
     const int bottom = top + LinesInWindow();  // the row that may show partly
-    const int from = std::max(first, top);
-    const int to = last < 0 ? bottom : std::min(last, bottom);
+    const int from = std::max(RowOfLine(first), top);
+    const int to = last < 0 ? bottom : std::min(RowOfLine(last), bottom);
     if (from > to) return;
     const QRect rows(0, (from - top) * lineHeight_, viewport()->width(), (to - from + 1) * lineHeight_);
     viewport()->update(last < 0 ? QRect(0, rows.top(), viewport()->width(), viewport()->height()) : rows);

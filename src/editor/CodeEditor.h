@@ -14,6 +14,7 @@
 #include "EditorModel.h"
 #include "EditorOptions.h"
 #include "Gutter.h"
+#include "LineFolds.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -116,6 +117,31 @@ public:
     bool HasMarkSource() const { return static_cast<bool>(markSource_); }
     // What the source marks in the lines `firstLine` to `lastLine`, asked for whole lines.
     std::vector<TTextRange> Marks(int firstLine, int lastLine) const;
+    // Ranges that belong together, outlined in another colour (the keywords of a block around
+    // the caret); an empty list for none.
+    void SetPairMarks(std::vector<TTextRange> marks);
+    const std::vector<TTextRange>& PairMarks() const { return pairMarks_; }
+
+    // --- Folding (CodeEditorFolding.cpp) -------------------------------------------------------
+    // Hidden lines are the view's alone: the text, its undo and what assistive tools read keep
+    // every line. The ranges that can fold are given from outside and kept in step with edits
+    // until given again; with Gutter().ShowFoldMarks each has a mark in the gutter that folds and
+    // unfolds it. The arrow and page keys step over folded lines; anything else that puts the
+    // caret on a hidden line (a search, Go to line, undo, RevealLine) opens the folds that hide
+    // it. Each call below is true when it changed what is shown.
+    void SetFoldableRanges(std::vector<TFoldRange> ranges);
+    const TLineFolds& Folds() const { return folds_; }
+    // Folds the range headed by `headerLine`, or opens it when folded.
+    bool ToggleFold(int headerLine);
+    // Folds the innermost open range around the caret, which goes to its header.
+    bool FoldAroundCaret();
+    // Opens the fold headed by the caret's line.
+    bool UnfoldAtCaret();
+    bool FoldAll();
+    bool UnfoldAll();
+    // The text shown after a folded header for the number of lines hidden ("12 lines").
+    void SetFoldLabel(std::function<QString(int hiddenLines)> label);
+    QString FoldLabel(int hiddenLines) const;
 
     // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------
     int CaretX() const { return model_.CaretColumn() + 1; }  // display column, tabs expanded
@@ -124,9 +150,10 @@ public:
     void SetCaretPos(TTextPos pos);
     int TopLine() const;
     void SetTopLine(int topLine);
-    // Brings `line` (from 0) on screen when it is not: it then shows a third of the way down
-    // (or in the middle), with its context around it. A line on screen stays where it is. Call
-    // it before moving the caret there, which would scroll the line only just into view.
+    // Brings `line` (from 0) on screen when it is not, opening the folds that hide it: it then
+    // shows a third of the way down (or in the middle), with its context around it. A line on
+    // screen stays where it is. Call it before moving the caret there, which would scroll the
+    // line only just into view.
     enum class TRevealAt { Third, Middle };
     void RevealLine(int line, TRevealAt at = TRevealAt::Third);
     int LeftChar() const;
@@ -153,6 +180,10 @@ signals:
     void DocumentEncodingChanged();
     // Emitted right after OnStatusChange, for any number of other listeners.
     void StatusChanged();
+    // A left click with Ctrl placed the caret at `pos` (go to definition, for whoever listens).
+    void ControlClicked(korvel::TTextPos pos);
+    // Lines were folded or unfolded.
+    void FoldsChanged();
 
 protected:
     bool event(QEvent* event) override;
@@ -201,6 +232,14 @@ private:
 
     static constexpr int TextMargin = 2;  // pixels between the gutter and column 0
 
+    // Rows: what the screen shows, a line each, folded lines left out (CodeEditor.cpp).
+    int TopRow() const;
+    int RowOfLine(int line) const { return folds_.RowOfLine(line); }
+    // The line of a row, rows past either end clamped to the first or last row.
+    int LineOfRow(int row) const;
+    int RowCount() const { return folds_.RowCount(Lines().Count()); }
+    int LineTop(int line) const { return (RowOfLine(line) - TopRow()) * lineHeight_; }
+
     // Layout (CodeEditor.cpp)
     void UpdateMetrics();
     void UpdateLayout();
@@ -217,8 +256,19 @@ private:
     void DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
                   const QColor& foreground, TFontStyles style);
     const QFont& FontFor(TFontStyles style);
-    // The marks of the lines `first` to `last` (CodeEditorMarks.cpp).
-    void PaintMarks(QPainter& painter, int first, int last);
+    // The marks of the lines shown in rows `firstRow` to `lastRow` (CodeEditorMarks.cpp).
+    void PaintMarks(QPainter& painter, int firstRow, int lastRow);
+
+    // Folding (CodeEditorFolding.cpp)
+    int FoldLaneWidth() const;
+    // Runs a change of the folds, keeping the top line where it is; true when it changed them.
+    bool ChangeFolds(const std::function<bool()>& change);
+    // The line a vertical move of `rows` rows from the caret leads to.
+    int LineRowsFromCaret(int rows) const;
+    // After a key moved the caret onto a hidden line: on to the nearest shown place that way.
+    void StepOverFold(bool forward, bool extendSelection);
+    void PaintFoldMark(QPainter& painter, int line, int y);
+    void PaintFoldLabel(QPainter& painter, int line, int y, qreal textEnd);
 
     // Input (CodeEditorInput.cpp, CodeEditorMouse.cpp)
     bool HandleKey(QKeyEvent* event);
@@ -245,6 +295,9 @@ private:
     TColor activeLineColor_ = clNone;
     TMarkSource markSource_;
     std::vector<TTextRange> marks_;  // kept to spare an allocation at every painting
+    std::vector<TTextRange> pairMarks_;
+    TLineFolds folds_;
+    std::function<QString(int)> foldLabel_;
 
     qreal charWidth_ = 8;  // the font's advance, often fractional: columns are laid out in qreal
     int lineHeight_ = 16;

@@ -57,6 +57,8 @@ TCodeEditor::TStatusSnapshot TCodeEditor::Snapshot() const {
 
 void TCodeEditor::CommitChange() {
     ++changeDepth_;  // whatever the steps below move is part of this change
+    // A caret put on a hidden line (a search, undo, Go to line) shows it.
+    if (folds_.IsHidden(model_.Caret().Line)) ChangeFolds([&] { return folds_.Reveal(model_.Caret().Line); });
     UpdateScrollRanges();
     if (GutterWidth() != viewportMargins().left()) UpdateLayout();
     if (followCaret_) {
@@ -128,6 +130,15 @@ void TCodeEditor::LineChanged(int) {
 }
 
 void TCodeEditor::LinesInserted(int line, int count) {
+    if (!folds_.Foldable().empty() || !folds_.Empty()) {
+        const bool folded = !folds_.Empty();
+        folds_.LinesInserted(line, count);
+        gutterArea_->update();
+        if (folded) {
+            viewport()->update();
+            emit FoldsChanged();
+        }
+    }
     if (changeDepth_ == 0 && AccessibilityListening()) {
         // Lines added from outside (appended templates): the text that came in, with the line
         // break that comes with it.
@@ -144,12 +155,26 @@ void TCodeEditor::LinesInserted(int line, int count) {
     LinesChangedOutside();
 }
 
-void TCodeEditor::LinesDeleted(int, int) {
+void TCodeEditor::LinesDeleted(int line, int count) {
+    if (!folds_.Foldable().empty() || !folds_.Empty()) {
+        const bool folded = !folds_.Empty();
+        folds_.LinesDeleted(line, count);
+        gutterArea_->update();
+        if (folded) {
+            viewport()->update();
+            emit FoldsChanged();
+        }
+    }
     LinesChangedOutside();
 }
 
 void TCodeEditor::LinesReset() {
     resetPending_ = true;
+    if (!folds_.Empty()) {
+        folds_.Clear();
+        emit FoldsChanged();
+    }
+    folds_.Clear();
     paintErrorReported_ = false;
     ++changeDepth_;
     UpdateScrollRanges();

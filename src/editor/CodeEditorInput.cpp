@@ -41,11 +41,22 @@ bool TCodeEditor::HandleKey(QKeyEvent* event) {
         model_.MoveCaret(caretMove, shift, pageLines);
         return true;
     };
+    // Left, right and the word keys that land on a folded line go on past the fold.
+    const auto moveAcross = [&](TCaretMove caretMove, bool forward) {
+        model_.MoveCaret(caretMove, shift);
+        StepOverFold(forward, shift);
+        return true;
+    };
+    // Up, down and the page keys count rows, so folded lines are stepped over.
+    const auto moveRows = [&](int rows) {
+        model_.MoveCaretToLine(LineRowsFromCaret(rows), shift);
+        return true;
+    };
     const auto only = [&](Qt::KeyboardModifiers wanted) { return modifiers == wanted; };
 
     switch (event->key()) {
-    case Qt::Key_Left: return !alt && move(control ? TCaretMove::WordLeft : TCaretMove::CharLeft);
-    case Qt::Key_Right: return !alt && move(control ? TCaretMove::WordRight : TCaretMove::CharRight);
+    case Qt::Key_Left: return !alt && moveAcross(control ? TCaretMove::WordLeft : TCaretMove::CharLeft, false);
+    case Qt::Key_Right: return !alt && moveAcross(control ? TCaretMove::WordRight : TCaretMove::CharRight, true);
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (alt) return false;
@@ -56,7 +67,7 @@ bool TCodeEditor::HandleKey(QKeyEvent* event) {
             followCaret_ = false;
             return true;
         }
-        return move(event->key() == Qt::Key_Up ? TCaretMove::LineUp : TCaretMove::LineDown);
+        return moveRows(event->key() == Qt::Key_Up ? -1 : 1);
     case Qt::Key_Home: return !alt && move(control ? TCaretMove::TextStart : TCaretMove::LineStart);
     case Qt::Key_End: return !alt && move(control ? TCaretMove::TextEnd : TCaretMove::LineEnd);
     case Qt::Key_PageUp:
@@ -67,7 +78,7 @@ bool TCodeEditor::HandleKey(QKeyEvent* event) {
         // The text scrolls with the caret, so the caret keeps its place in the window.
         QScrollBar* bar = verticalScrollBar();
         bar->setValue(bar->value() + direction * page);
-        return move(direction < 0 ? TCaretMove::PageUp : TCaretMove::PageDown, page);
+        return moveRows(direction * page);
     }
     case Qt::Key_Insert:
         if (only(Qt::NoModifier)) {

@@ -17,12 +17,21 @@ namespace {
 
 const QColor MarkFill(255, 200, 0, 90);
 const QColor MarkBorder(214, 140, 0);
+const QColor PairFill(120, 160, 255, 60);
+const QColor PairBorder(60, 100, 200);
 
 } // namespace
 
 void TCodeEditor::SetMarkSource(TMarkSource source) {
     markSource_ = std::move(source);
     viewport()->update();
+}
+
+void TCodeEditor::SetPairMarks(std::vector<TTextRange> marks) {
+    if (marks == pairMarks_) return;
+    for (const TTextRange& mark : pairMarks_) InvalidateLines(mark.Start.Line, mark.Start.Line);
+    pairMarks_ = std::move(marks);
+    for (const TTextRange& mark : pairMarks_) InvalidateLines(mark.Start.Line, mark.Start.Line);
 }
 
 std::vector<TTextRange> TCodeEditor::Marks(int firstLine, int lastLine) const {
@@ -34,37 +43,44 @@ std::vector<TTextRange> TCodeEditor::Marks(int firstLine, int lastLine) const {
     return marks;
 }
 
-void TCodeEditor::PaintMarks(QPainter& painter, int first, int last) {
-    if (!markSource_ || first > last) return;
+void TCodeEditor::PaintMarks(QPainter& painter, int firstRow, int lastRow) {
+    if ((!markSource_ && pairMarks_.empty()) || firstRow > lastRow) return;
     const TTextRange selection{model_.SelStart(), model_.SelEnd()};
-    const int top = verticalScrollBar()->value();
     // Only the visible columns are laid out, and of a long line only they are asked about: a
     // line may be megabytes long.
     const int firstColumn = horizontalScrollBar()->value();
     const int endColumn = firstColumn + CharsInWindow() + 1;
     painter.save();
-    painter.setPen(MarkBorder);
-    for (int line = first; line <= last; ++line) {
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int line = LineOfRow(row);
         const int length = static_cast<int>(Lines()[line].size());
         std::optional<TLineLayout> layout;
         if (length >= LongLineBytes) layout.emplace(model_.Anchors().AroundColumns(line, firstColumn, endColumn));
         marks_.clear();
-        markSource_(line, layout ? layout->Start().Byte : 0, layout ? layout->ByteLength() : length, marks_);
-        for (const TTextRange& mark : marks_) {
+        if (markSource_) markSource_(line, layout ? layout->Start().Byte : 0, layout ? layout->ByteLength() : length, marks_);
+        const size_t found = marks_.size();
+        for (const TTextRange& pair : pairMarks_) {
+            if (pair.Start.Line == line) marks_.push_back(pair);
+        }
+        for (size_t m = 0; m < marks_.size(); ++m) {
+            const TTextRange& mark = marks_[m];
+            const bool isPair = m >= found;
             // The selected match shows in the selection's colours alone.
-            if (mark == selection || mark.Start.Line != line) continue;
+            if ((!isPair && mark == selection) || mark.Start.Line != line) continue;
             if (!layout) layout.emplace(model_.Anchors().AroundColumns(line, firstColumn, endColumn));
             const int endByte = mark.End.Line == line ? mark.End.Byte : layout->ByteLength();
             if (endByte < layout->Start().Byte || mark.Start.Byte > layout->ByteLength()) continue;  // out of view
             const qreal left = ColumnX(layout->ColumnOfByte(mark.Start.Byte));
             const qreal right = ColumnX(layout->ColumnOfByte(endByte));
-            const qreal y = (line - top) * lineHeight_;
+            const qreal y = LineTop(line);
+            const QColor& border = isPair ? PairBorder : MarkBorder;
             if (mark.Start == mark.End) {
-                painter.fillRect(QRectF(left - 1, y, 2, lineHeight_), MarkBorder);
+                painter.fillRect(QRectF(left - 1, y, 2, lineHeight_), border);
                 continue;
             }
             const QRectF box(left, y, right - left, lineHeight_);
-            painter.fillRect(box, MarkFill);
+            painter.setPen(border);
+            painter.fillRect(box, isPair ? PairFill : MarkFill);
             painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }

@@ -37,9 +37,14 @@ void TCodeEditor::mousePressEvent(QMouseEvent* event) {
         pressPoint_ = point;
         return;
     }
-    selecting_ = true;
     const int line = pos.Line;
     const int column = ColumnAt(point.x());
+    if (event->modifiers() == Qt::ControlModifier) {
+        RunGuarded([&] { model_.SetCaretAtColumn(line, column, false); });
+        emit ControlClicked(model_.Caret());
+        return;
+    }
+    selecting_ = true;
     RunGuarded([&] { model_.SetCaretAtColumn(line, column, shift); });
 }
 
@@ -89,6 +94,7 @@ void TCodeEditor::mouseReleaseEvent(QMouseEvent* event) {
         const TTextPos pos = PositionAt(point);
         const int column = ColumnAt(point.x());
         RunGuarded([&] { model_.SetCaretAtColumn(pos.Line, column, false); });
+        if (event->modifiers() == Qt::ControlModifier) emit ControlClicked(model_.Caret());
     }
 }
 

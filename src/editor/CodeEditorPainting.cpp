@@ -39,10 +39,10 @@ void TCodeEditor::paintEvent(QPaintEvent* event) {
         if (!(gutter_ == appliedGutter_)) UpdateLayout();
         QPainter painter(viewport());
         const QRect clip = event->rect();
-        const int top = verticalScrollBar()->value();
+        const int top = TopRow();
         const int first = top + std::max(0, clip.top()) / lineHeight_;
-        const int last = std::min(Lines().Count() - 1, top + clip.bottom() / lineHeight_);
-        for (int line = first; line <= last; ++line) PaintLine(painter, line, (line - top) * lineHeight_, clip);
+        const int last = std::min(RowCount() - 1, top + clip.bottom() / lineHeight_);
+        for (int row = first; row <= last; ++row) PaintLine(painter, LineOfRow(row), (row - top) * lineHeight_, clip);
         const int below = (std::max(last + 1, first) - top) * lineHeight_;
         if (below <= clip.bottom()) {
             painter.fillRect(QRect(clip.left(), below, clip.width(), clip.bottom() - below + 1),
@@ -140,6 +140,7 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
             }
         }
     }
+    if (folds_.IsFolded(line)) PaintFoldLabel(painter, line, y, textEnd);
 }
 
 void TCodeEditor::DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
@@ -192,18 +193,21 @@ void TCodeEditor::PaintGutter(QPainter& painter, const QRect& clip) {
         painter.fillRect(clip, ToQColor(gutter_.Color, colors, colors.color(QPalette::Button)));
     }
     const int border = gutter_.BorderStyle == gbsNone ? 0 : 2;
+    const int top = TopRow();
+    const int first = top + std::max(0, clip.top()) / lineHeight_;
+    const int last = std::min(RowCount() - 1, top + clip.bottom() / lineHeight_);
     if (gutter_.ShowLineNumbers) {
         painter.setFont(font());
         painter.setPen(colors.color(QPalette::Text));
-        const int top = verticalScrollBar()->value();
-        const int first = top + std::max(0, clip.top()) / lineHeight_;
-        const int last = std::min(Lines().Count() - 1, top + clip.bottom() / lineHeight_);
-        const int right = width - std::max(0, gutter_.RightOffset) - border;
-        for (int line = first; line <= last; ++line) {
-            const QString number = QString::number(line + 1);
+        const int right = width - std::max(0, gutter_.RightOffset) - FoldLaneWidth() - border;
+        for (int row = first; row <= last; ++row) {
+            const QString number = QString::number(LineOfRow(row) + 1);
             const qreal x = right - number.size() * charWidth_;
-            painter.drawText(QPointF(x, (line - top) * lineHeight_ + ascent_), number);
+            painter.drawText(QPointF(x, (row - top) * lineHeight_ + ascent_), number);
         }
+    }
+    if (gutter_.ShowFoldMarks) {
+        for (int row = first; row <= last; ++row) PaintFoldMark(painter, LineOfRow(row), (row - top) * lineHeight_);
     }
     if (gutter_.BorderStyle == gbsMiddle) {
         painter.fillRect(QRect(width - 3, clip.top(), 1, clip.height()), colors.color(QPalette::Mid));

@@ -74,6 +74,9 @@ public:
     void SelectWordAt(TTextPos pos);
     void SelectLines(int anchorLine, int caretLine);
     void MoveCaret(TCaretMove move, bool extendSelection, int pageLines = 1);
+    // Moves the caret up or down to `line`, keeping the column it had before a run of such moves
+    // (as LineUp and LineDown do): for a view that steps over lines it does not show.
+    void MoveCaretToLine(int line, bool extendSelection);
     // Where a word boundary search from `pos` leads (the starts of words).
     TTextPos WordStartBefore(TTextPos pos) const;
     TTextPos WordStartAfter(TTextPos pos) const;

@@ -1,6 +1,7 @@
 // The settings of the code editor's gutter, the margin left of the text that shows line numbers.
 // The editor reads them at every layout and paint, so changing a field of TCodeEditor::Gutter()
-// takes effect at the next repaint.
+// takes effect at the next repaint. From left to right: LeftOffset's pixels (the lane for marks
+// of lines, such as breakpoints), the numbers, RightOffset, the fold marks' lane, the border.
 #pragma once
 
 #include "PaletteColors.h"
@@ -23,6 +24,7 @@ struct TGutter {
     int GradientSteps = 48;
     TColor GradientStartColor = clWindow;
     TColor GradientEndColor = clBtnFace;
+    bool ShowFoldMarks = false;     // a lane of fold marks right of the numbers
 
     bool operator==(const TGutter&) const = default;
 };

@@ -24,11 +24,19 @@ void TGutterArea::paintEvent(QPaintEvent* event) {
     }
 }
 
-// A click selects the line beside it; dragging selects whole lines.
+// A click on a fold mark folds or unfolds; elsewhere it selects the line beside it, and dragging
+// selects whole lines.
 void TGutterArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     editor_->setFocus(Qt::MouseFocusReason);
     const int line = editor_->PositionAt(QPoint(0, event->position().toPoint().y())).Line;
+    const int lane = editor_->FoldLaneWidth();
+    const int border = editor_->Gutter().BorderStyle == gbsNone ? 0 : 2;
+    const int x = event->position().toPoint().x();
+    if (lane > 0 && x >= width() - border - lane && editor_->Folds().FoldableAt(line)) {
+        editor_->RunGuarded([this, line] { editor_->ToggleFold(line); }, false);
+        return;
+    }
     editor_->lineSelecting_ = true;
     editor_->lineSelectAnchor_ = line;
     editor_->RunGuarded([this, line] { editor_->model_.SelectLines(line, line); });
