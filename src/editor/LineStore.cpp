@@ -73,8 +73,17 @@ void TLineStore::TBlock::AppendBytes(std::string& bytes) const {
 
 TLineStore::TSnapshot TLineStore::Snapshot() const {
     TSnapshot snapshot;
+    snapshot.firstLine_.reserve(firstLine_.size() + 1);
+    snapshot.firstLine_.insert(snapshot.firstLine_.end(), firstLine_.begin(), firstLine_.end());
+    snapshot.firstLine_.push_back(count_);
     snapshot.blocks_.assign(blocks_.begin(), blocks_.end());
     return snapshot;
+}
+
+std::string_view TLineStore::TSnapshot::Line(int line) const {
+    const auto after = std::upper_bound(firstLine_.begin(), firstLine_.end() - 1, line);
+    const size_t block = static_cast<size_t>(after - firstLine_.begin()) - 1;
+    return blocks_[block]->Line(line - firstLine_[block]);
 }
 
 std::string TLineStore::TSnapshot::Bytes() const {

@@ -31,10 +31,14 @@ public:
         // the whole text in memory at once; stops at, and is false after, a false from `write`.
         template <typename TWrite>
         bool ForEachPiece(TWrite write) const;
+        // The lines one by one (a worker reading the text as the document splits it).
+        int LineCount() const { return firstLine_.empty() ? 0 : firstLine_.back(); }
+        std::string_view Line(int line) const;
 
     private:
         friend class TLineStore;
         std::vector<std::shared_ptr<const TBlock>> blocks_;
+        std::vector<int> firstLine_;  // of each block, and the line count last
     };
 
     TLineStore() = default;

@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -45,10 +46,17 @@ TEST(TextSnapshotTest, ASnapshotKeepsTheTextAsItWasWhateverTheTextDoesAfterwards
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {
         const std::string before = lines.Text();
+        std::vector<std::string> linesBefore;
+        for (int line = 0; line < lines.Count(); ++line) linesBefore.emplace_back(lines[line]);
         const TLineStore::TSnapshot snapshot = lines.Snapshot();
         EditEverywhere(lines, random, 50);
         ASSERT_EQ(snapshot.Bytes(), before) << "round " << round;
         ASSERT_NE(lines.Text(), before);
+        // Line by line, as a worker reads it.
+        ASSERT_EQ(snapshot.LineCount(), static_cast<int>(linesBefore.size())) << "round " << round;
+        for (int line = 0; line < snapshot.LineCount(); ++line) {
+            ASSERT_EQ(snapshot.Line(line), linesBefore[static_cast<size_t>(line)]) << "round " << round << ", line " << line;
+        }
     }
 }
 
