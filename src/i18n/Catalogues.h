@@ -19,6 +19,10 @@ void AddLanguageHelpTexts(std::vector<TCatalogueEntry>& entries, std::vector<TSt
 // The console panel's part of the main window's catalogue (ConsoleCatalogue.cpp).
 void AddConsoleTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 
+// The main window's texts of folding, the outline and the other commands that know the program
+// (LanguageCatalogue.cpp).
+void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+
 // The main window's texts of recent files, document encodings and the terminal (DesktopCatalogue.cpp).
 void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 // The menus of encodings, and the name of the item for an encoding in one of them ("ReopenCP866").

@@ -192,6 +192,7 @@ TCatalogue MainFormCatalogue() {
     AddBuildTexts(entries, strings);
     AddConsoleTexts(entries, strings);
     AddSearchStrings(strings);
+    AddLanguageTexts(entries, strings);
     AddRecoveryStrings(strings);
 
     AddDesktopTexts(entries, strings);

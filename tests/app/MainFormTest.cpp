@@ -114,6 +114,8 @@ private slots:
             {"Build2", "Ctrl+B", false},     {"Make1", "", false},           {"Run1", "Ctrl+R", true},
             {"RunInKorvel1", "Ctrl+F5", false}, {"About1", "", true},        {"N11", "", false},             {"N21", "", false},
             {"Paste1", "", false},           {"ReferenceHelp1", "F1", true},  {"ReferencePanel1", "", true},
+            {"FoldAtCaret1", "Ctrl+Shift+[", false}, {"UnfoldAtCaret1", "Ctrl+Shift+]", false},
+            {"FoldAll1", "", false},         {"UnfoldAll1", "", false},
         };
         for (const Row& row : rows) {
             QAction* item = Item(Main(), row.name);
@@ -137,7 +139,8 @@ private slots:
                                                    "Encoding1", "N1", "Exit1"}));
         QCOMPARE(names(Main().Edit1),
                  (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1"}));
-        QCOMPARE(names(Main().View1), (QStringList{"Language1", "ReferencePanel1"}));
+        QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",
+                                                   "UnfoldAll1", "ReferencePanel1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
         QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1"}));
         QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));

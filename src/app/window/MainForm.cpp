@@ -6,6 +6,7 @@
 #include "ConsoleCommands.h"
 #include "EventGuard.h"
 #include "LanguageHelp.h"
+#include "LanguageCommands.h"
 #include "ProfileFile.h"
 #include "QtText.h"
 #include "RunForm.h"
@@ -66,6 +67,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     BuildCommands->FollowLanguage(*Translator);
     LanguageHelp->FollowLanguage();
     ConsoleCommands->FollowLanguage(*Translator);
+    LanguageCommands->FollowLanguage();
     ConnectSearchCommands();
     RunGuarded(dialogs_, this, [this] { FormCreate(); });
 }

@@ -32,6 +32,7 @@ class TCommandStates;
 class TConsoleCommands;
 class TEditorPage;
 class TEncodingCommands;
+class TLanguageCommands;
 class TNoticePanel;
 class TRecentFilesMenu;
 class TFileDialog;
@@ -78,6 +79,8 @@ public:
     void SetUntitledNumber(int number) override { UntitledCount = number; }
     QMenu& FileMenu() override { return *File1; }
     QMenu& HelpMenu() override { return *Help1; }
+    QMenu& EditMenu() override { return *Edit1; }
+    QMenu& ViewMenu() override { return *View1; }
     QStatusBar& StatusArea() override;
     void AddPanelBelowDocuments(QWidget& panel) override;
     void AddDockPanel(QDockWidget& panel) override;
@@ -259,6 +262,9 @@ public:
     TNoticePanel* NoticePanel = nullptr;
     // The reference panel, F1, and the tips and completion of every page; a child of the window.
     TLanguageHelp* LanguageHelp = nullptr;
+    // What Korvel knows of the program: folding, the outline, going to definitions, references,
+    // rename and block matching (src/app/language).
+    TLanguageCommands* LanguageCommands = nullptr;
 
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;

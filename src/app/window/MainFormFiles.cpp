@@ -5,6 +5,7 @@
 #include "EncodingCommands.h"
 #include "EventGuard.h"
 #include "FileDrop.h"
+#include "LanguageCommands.h"
 #include "NoticePanel.h"
 #include "RecentFilesMenu.h"
 #include "StatusBar.h"
@@ -16,6 +17,7 @@ namespace korvel {
 void TmainForm::CreateDesktopParts() {
     RecentFilesMenu = new TRecentFilesMenu(*this, Save1);
     EncodingCommands = new TEncodingCommands(*this, N1);
+    LanguageCommands = new TLanguageCommands(*this);
 
     NoticePanel = new TNoticePanel(*StatusBar);
     NoticePanel->setObjectName(QStringLiteral("NoticePanel"));

@@ -1,0 +1,102 @@
+// The commands that know the program, as a user meets them in the window: folding from the View
+// menu and its keys.
+#include "DocumentSession.h"
+
+#include "LanguageCommands.h"
+#include "Translator.h"
+
+namespace korvel {
+
+namespace {
+
+// A procedure holding a conditional block, and a macro.
+const QByteArray Program =
+    "print macro text\r\n"      // 0
+    "    lea dx, text\r\n"      // 1
+    "endm\r\n"                  // 2
+    "main proc\r\n"             // 3
+    "    if 1\r\n"              // 4
+    "        nop\r\n"           // 5
+    "    endif\r\n"             // 6
+    "    ret\r\n"               // 7
+    "main endp\r\n";            // 8
+
+} // namespace
+
+class LanguageCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TDocumentSession> session_;
+    TDocumentSession& S() { return *session_; }
+    TLanguageCommands& L() { return *S().Main().LanguageCommands; }
+    TCodeEditor& E() { return *S().Active().Editor; }
+
+    TEditorPage& OpenProgram() {
+        S().Main().show();
+        if (!QTest::qWaitForWindowActive(&S().Main())) qFatal("the window does not become active");
+        S().Write("main.asm", Program);
+        S().Open(S().PathOf("main.asm"));
+        return S().Active();
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { session_ = std::make_unique<TDocumentSession>(); }
+    void cleanup() { session_.reset(); }
+
+    void FoldCommandsFollowTheCaretAndTheKeys() {
+        QVERIFY(!L().FoldAll1->isEnabled());
+        OpenProgram();
+        QVERIFY(L().FoldAll1->isEnabled());
+        QVERIFY(E().Gutter().ShowFoldMarks);
+        E().SetFoldableRanges({{0, 2}, {3, 8}, {4, 6}});
+
+        // The innermost block around the caret folds, the caret going to its header.
+        E().SetCaretPos({5, 4});
+        QTest::keyClick(&E(), Qt::Key_BracketLeft, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(E().Folds().IsFolded(4));
+        QCOMPARE(E().CaretPos().Line, 4);
+        // Again: the block around that one.
+        QTest::keyClick(&E(), Qt::Key_BracketLeft, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(E().Folds().IsFolded(3));
+        QCOMPARE(E().CaretPos().Line, 3);
+        QTest::keyClick(&E(), Qt::Key_BracketRight, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!E().Folds().IsFolded(3));
+        QVERIFY(E().Folds().IsFolded(4));
+
+        L().UnfoldAll1->trigger();
+        QVERIFY(E().Folds().Empty());
+        L().FoldAll1->trigger();
+        QCOMPARE(E().Folds().Folded().size(), size_t(3));
+        QCOMPARE(E().Folds().RowCount(E().Lines().Count()), 3);  // the macro, the procedure and the empty last line
+    }
+
+    void FoldLabelSpeaksTheWindowsLanguage() {
+        OpenProgram();
+        const struct {
+            const char* language;
+            int lines;
+            const char* label;
+        } rows[] = {
+            {"English", 1, "1 line"},   {"English", 5, "5 lines"},  {"Russian", 1, "1 строка"},
+            {"Russian", 3, "3 строки"}, {"Russian", 5, "5 строк"}, {"Russian", 21, "21 строка"},
+        };
+        for (const auto& row : rows) {
+            S().Main().Translator->SetLanguage(row.language);
+            QCOMPARE(E().FoldLabel(row.lines), QString::fromUtf8(row.label));
+        }
+    }
+
+    void ClosingTheLastPageDisablesTheCommands() {
+        OpenProgram();
+        S().Main().Close1->trigger();
+        for (QAction* item : {L().FoldAtCaret1, L().UnfoldAtCaret1, L().FoldAll1, L().UnfoldAll1}) {
+            QVERIFY(!item->isEnabled());
+        }
+    }
+};
+
+} // namespace korvel
+
+QTEST_MAIN(korvel::LanguageCommandsTest)
+#include "LanguageCommandsTest.moc"
