@@ -16,7 +16,7 @@
 #include "HelpPanel.h"
 #include "LanguageHelp.h"
 #include "MainForm.h"
-#include "PageProgram.h"
+#include "DocumentProgram.h"
 #include "ScriptedDialogs.h"
 #include "SourceWords.h"
 
@@ -221,9 +221,10 @@ int main(int argc, char** argv) {
     }
     Report("  of which the items of every word", items, 16);
 
-    // A document short enough for its own names (TPageProgram): the program is assembled again
-    // for the key that changed the text, and its names join the list.
-    const std::filesystem::path shortSource = bench::GenerateSource(TPageProgram::kMostLines * 9 / 10, "korvel-help-bench-names");
+    // A document short enough to be indexed on the window's thread: the program is assembled
+    // again for the key that changed the text, and its names join the list.
+    const std::filesystem::path shortSource =
+        bench::GenerateSource(TDocumentProgram::kMostLinesAtOnce * 9 / 10, "korvel-help-bench-names");
     const int shortIndex = window.AddPage(QString::fromStdString(shortSource.string()), false);
     window.ShowPage(shortIndex);
     QApplication::processEvents();

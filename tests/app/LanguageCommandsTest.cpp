@@ -1,7 +1,9 @@
-// The commands that know the program, as a user meets them in the window: folding from the View
+// The commands that know the program, as a user meets them in the window: the program of each
+// page kept up to date as it is edited (a long text indexed on a worker), folding from the View
 // menu and its keys.
 #include "DocumentSession.h"
 
+#include "DocumentProgram.h"
 #include "LanguageCommands.h"
 #include "Translator.h"
 
@@ -69,6 +71,70 @@ private slots:
         L().FoldAll1->trigger();
         QCOMPARE(E().Folds().Folded().size(), size_t(3));
         QCOMPARE(E().Folds().RowCount(E().Lines().Count()), 3);  // the macro, the procedure and the empty last line
+    }
+
+    void FoldRangesAreTheProgramsBlocksAndFollowEdits() {
+        TEditorPage& page = OpenProgram();
+        TDocumentProgram& program = TDocumentProgram::Of(page);
+        program.UpdateFoldableRanges();
+        QCOMPARE(E().Folds().Foldable(), (std::vector<TFoldRange>{{0, 2}, {3, 8}, {4, 6}}));
+
+        // A line typed in the conditional block: the blocks grow, and the index knows the new line.
+        E().SetCaretPos({5, 11});
+        QTest::keyClick(&E(), Qt::Key_Return);
+        S().Type(page, QStringLiteral("call print"));
+        program.UpdateFoldableRanges();
+        QCOMPARE(E().Folds().Foldable(), (std::vector<TFoldRange>{{0, 2}, {3, 9}, {4, 7}}));
+        const TDocumentIndex* index = program.Index();
+        QVERIFY(index != nullptr);
+        QCOMPARE(index->LineCount(), E().Lines().Count());
+        const int column = static_cast<int>(E().Lines()[6].find("print"));
+        const std::optional<TIndexItem> use = index->ItemAt(6, column);
+        QVERIFY(use);
+        QCOMPARE(std::string(use->Name), std::string("print"));
+
+        // The hover's program is the same: the macro's definition is found from the new use.
+        const TProgramView view = program.View();
+        QVERIFY(view.Program);
+        const std::vector<TSymbol> definitions = view.Program->DefinitionsAt(0, 6, column);
+        QCOMPARE(definitions.size(), size_t(1));
+        QCOMPARE(definitions.front().Place.Line, 0);
+    }
+
+    void ALongTextIsIndexedOnAWorkerAndKeepsTheEditsMadeMeanwhile() {
+        S().Main().show();
+        QByteArray text;
+        const int procedures = TDocumentProgram::kMostLinesAtOnce / 3 + 10;
+        for (int i = 0; i < procedures; ++i) {
+            const QByteArray name = "p" + QByteArray::number(i);
+            text += name + " proc\r\n    ret\r\n" + name + " endp\r\n";
+        }
+        S().Write("long.asm", text);
+        S().Open(S().PathOf("long.asm"));
+        TEditorPage& page = S().Active();
+        TDocumentProgram& program = TDocumentProgram::Of(page);
+        QVERIFY(program.Building());
+        QCOMPARE(program.Index(), nullptr);
+        QVERIFY(!program.View().Program);
+        // Edits while the worker reads: a line at the top, and one at the end.
+        E().SetCaretPos({0, 0});
+        S().Type(page, QStringLiteral("top:"));
+        QTest::keyClick(&E(), Qt::Key_Return);
+        const int last = E().Lines().Count() - 1;
+        E().SetCaretPos({last, 0});
+        S().Type(page, QStringLiteral("call p7"));
+
+        program.WaitForIndex();
+        const TDocumentIndex* index = program.Index();
+        QVERIFY(index != nullptr);
+        QCOMPARE(index->LineCount(), E().Lines().Count());
+        QVERIFY(index->ItemAt(0, 2));
+        QCOMPARE(std::string(index->ItemAt(0, 2)->Name), std::string("top"));
+        const std::vector<TSymbol> definitions = program.View().Program->DefinitionsAt(0, last, 6);
+        QCOMPARE(definitions.size(), size_t(1));
+        QCOMPARE(definitions.front().Place.Line, 1 + 7 * 3);
+        program.UpdateFoldableRanges();
+        QCOMPARE(E().Folds().Foldable().size(), size_t(procedures));
     }
 
     void FoldLabelSpeaksTheWindowsLanguage() {

@@ -1,6 +1,7 @@
 #include "LanguageCommands.h"
 
 #include "CodeEditor.h"
+#include "DocumentProgram.h"
 #include "DocumentWindow.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
@@ -59,6 +60,8 @@ void TLanguageCommands::UpdateState() {
 
 void TLanguageCommands::PageAdded(TEditorPage& page) {
     TCodeEditor& editor = *page.Editor;
+    // The fold marks come from the page's program.
+    TDocumentProgram::Of(page);
     editor.Gutter().ShowFoldMarks = true;
     SetFoldLabel(editor);
     editor.viewport()->update();

@@ -7,7 +7,7 @@
 #include "EventGuard.h"
 #include "HelpPanel.h"
 #include "HoverTips.h"
-#include "PageProgram.h"
+#include "DocumentProgram.h"
 #include "ProgramAssists.h"
 #include "ReferenceAssists.h"
 #include "Translator.h"
@@ -58,16 +58,9 @@ void TLanguageHelp::PageAdded(TEditorPage& page) {
     page.Assists().AddHoverProvider(std::make_unique<TReferenceHover>(library_, texts), assist_rank::kReference);
     page.Assists().AddCompletionSource(std::make_unique<TReferenceCompletions>(library_, texts),
                                        assist_rank::kReference);
-    // The document's own names, from a program assembled when asked; the window's model of the
-    // program, kept up to date as the text is edited, will hand these providers its own.
-    auto program = std::make_shared<TPageProgram>(
-        editor.Lines(),
-        [&page] {
-            const QString& path = page.FileName.isEmpty() ? page.LoadedFrom() : page.FileName;
-            return QFile::encodeName(path).toStdString();
-        },
-        [&editor] { return editor.Model().TextVersion(); });
-    const TProgramSource source = [program] { return program->View(); };
+    // The document's own names, from the page's program, kept up to date as the text is edited.
+    TDocumentProgram& program = TDocumentProgram::Of(page);
+    const TProgramSource source = [&program] { return program.View(); };
     page.Assists().AddHoverProvider(std::make_unique<TDefinitionHover>(source, texts), assist_rank::kDefinitions);
     page.Assists().AddCompletionSource(std::make_unique<TNameCompletions>(source, texts), assist_rank::kDefinitions);
 
