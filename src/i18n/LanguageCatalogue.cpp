@@ -17,6 +17,10 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     item("UnfoldAtCaret1", "Unfold", "Развернуть блок");
     item("FoldAll1", "Fold all", "Свернуть все");
     item("UnfoldAll1", "Unfold all", "Развернуть все");
+    item("N7", "-", "-");
+    item("GoToDefinition1", "Go to definition", "Перейти к определению");
+    item("GoBack1", "Back", "Назад");
+    item("GoForward1", "Forward", "Вперёд");
 
     const auto text = [&](const char* key, const char* english, const char* russian) {
         strings.push_back({key, {english, russian}});
@@ -24,6 +28,10 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     text("FOLD_LINES_ONE", "%1 line", "%1 строка");
     text("FOLD_LINES_FEW", "%1 lines", "%1 строки");
     text("FOLD_LINES_MANY", "%1 lines", "%1 строк");
+    text("PROGRAM_NOT_READY", "The program is still being read: try again in a moment",
+         "Программа ещё читается: повторите через мгновение");
+    text("GOTO_NO_NAME", "No name at the caret", "Под курсором нет имени");
+    text("GOTO_NO_DEFINITION", "\"%1\" is defined nowhere in the program", "«%1» нигде в программе не определено");
 }
 
 } // namespace korvel

@@ -5,6 +5,7 @@
 
 #include "DocumentProgram.h"
 #include "LanguageCommands.h"
+#include "NoticePanel.h"
 #include "Translator.h"
 
 namespace korvel {
@@ -22,6 +23,19 @@ const QByteArray Program =
     "    endif\r\n"             // 6
     "    ret\r\n"               // 7
     "main endp\r\n";            // 8
+
+// A program of two files: the main one includes the procedures.
+const QByteArray MainFile =
+    "include io.inc\r\n"            // 0
+    "start:\r\n"                    // 1
+    "    call print_num\r\n"        // 2
+    "    call missing\r\n"          // 3
+    "    jmp start\r\n";            // 4
+const QByteArray IncludeFile =
+    "; the procedures\r\n"          // 0
+    "print_num proc\r\n"            // 1
+    "    ret\r\n"                   // 2
+    "print_num endp\r\n";           // 3
 
 } // namespace
 
@@ -135,6 +149,83 @@ private slots:
         QCOMPARE(definitions.front().Place.Line, 1 + 7 * 3);
         program.UpdateFoldableRanges();
         QCOMPARE(E().Folds().Foldable().size(), size_t(procedures));
+    }
+
+    void GoToDefinitionAcrossFilesAndBackAndForward() {
+        S().Main().show();
+        QVERIFY(QTest::qWaitForWindowActive(&S().Main()));
+        S().Write("main.asm", MainFile);
+        S().Write("IO.INC", IncludeFile);  // DOS names: letter case ignored
+        S().Open(S().PathOf("main.asm"));
+        TEditorPage& main = S().Active();
+
+        // F12 on a use in the same file.
+        E().SetCaretPos({4, 9});
+        QTest::keyClick(&E(), Qt::Key_F12);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+
+        // On a name the INCLUDE file defines: the file opens in a tab, the caret on the name.
+        E().SetCaretPos({2, 12});
+        QTest::keyClick(&E(), Qt::Key_F12);
+        QCOMPARE(S().Count(), 2);
+        TEditorPage& io = S().Active();
+        QVERIFY(&io != &main);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+
+        // Back to each place jumped from, across the tabs, then forward again.
+        QTest::keyClick(&E(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(&S().Active(), &main);
+        QCOMPARE(E().CaretPos(), (TTextPos{2, 12}));
+        QTest::keyClick(&E(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(E().CaretPos(), (TTextPos{4, 9}));
+        QTest::keyClick(&E(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(E().CaretPos(), (TTextPos{2, 12}));
+        QTest::keyClick(&E(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(&S().Active(), &io);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+
+        // A closed tab's places are forgotten: Forward has nowhere to go, Back goes on in the tab left.
+        QTest::keyClick(&E(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(&S().Active(), &main);
+        QVERIFY(S().Main().ClosePage(S().Main().IndexOfPage(io)));
+        L().GoForward1->trigger();
+        QCOMPARE(E().CaretPos(), (TTextPos{2, 12}));
+        L().GoBack1->trigger();
+        QCOMPARE(E().CaretPos(), (TTextPos{4, 9}));
+    }
+
+    void GoToDefinitionSaysWhyItCannot() {
+        S().Write("main.asm", MainFile);
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("main.asm"));
+        const struct {
+            TTextPos caret;
+            const char* notice;
+        } rows[] = {
+            {{3, 10}, "\"missing\" is defined nowhere in the program"},
+            {{3, 4}, "No name at the caret"},  // an instruction
+            {{0, 0}, "No name at the caret"},  // a directive
+        };
+        for (const auto& row : rows) {
+            E().SetCaretPos(row.caret);
+            L().GoToDefinition1->trigger();
+            QCOMPARE(E().CaretPos(), row.caret);
+            QCOMPARE(S().Main().NoticePanel->text(), QString::fromUtf8(row.notice));
+        }
+        QCOMPARE(S().Count(), 1);
+    }
+
+    void ControlClickGoesToTheDefinition() {
+        S().Main().show();
+        S().Write("main.asm", MainFile);
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("main.asm"));
+        TCodeEditor& editor = E();
+        editor.SetCaretPos({2, 12});
+        const QRect name = editor.CharacterRect({2, 12});
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::ControlModifier, name.center());
+        QCOMPARE(S().Count(), 2);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
     }
 
     void FoldLabelSpeaksTheWindowsLanguage() {

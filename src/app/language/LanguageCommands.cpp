@@ -9,7 +9,11 @@
 #include "Translator.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace korvel {
 
@@ -18,12 +22,22 @@ TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.
     N6->setObjectName(QStringLiteral("N6"));
     // Ctrl+Shift+[ and ] as the keys are marked: on a keyboard where Shift+[ gives "{" the
     // shortcut still matches the key's unshifted symbol.
-    FoldAtCaret1 = AddItem("FoldAtCaret1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft),
+    QMenu& view = window.ViewMenu();
+    FoldAtCaret1 = AddItem(view, "FoldAtCaret1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft),
                            &TLanguageCommands::FoldAtCaret);
-    UnfoldAtCaret1 = AddItem("UnfoldAtCaret1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight),
+    UnfoldAtCaret1 = AddItem(view, "UnfoldAtCaret1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight),
                              &TLanguageCommands::UnfoldAtCaret);
-    FoldAll1 = AddItem("FoldAll1", QKeySequence(), &TLanguageCommands::FoldAll);
-    UnfoldAll1 = AddItem("UnfoldAll1", QKeySequence(), &TLanguageCommands::UnfoldAll);
+    FoldAll1 = AddItem(view, "FoldAll1", QKeySequence(), &TLanguageCommands::FoldAll);
+    UnfoldAll1 = AddItem(view, "UnfoldAll1", QKeySequence(), &TLanguageCommands::UnfoldAll);
+
+    QMenu& edit = window.EditMenu();
+    N7 = edit.addSeparator();
+    N7->setObjectName(QStringLiteral("N7"));
+    GoToDefinition1 = AddItem(edit, "GoToDefinition1", QKeySequence(Qt::Key_F12), &TLanguageCommands::GoToDefinition);
+    GoBack1 = AddItem(edit, "GoBack1", QKeySequence(Qt::ALT | Qt::Key_Left), &TLanguageCommands::GoBack);
+    GoForward1 = AddItem(edit, "GoForward1", QKeySequence(Qt::ALT | Qt::Key_Right), &TLanguageCommands::GoForward);
+    // Alt+Left and Alt+Right act in the documents only: the reference panel has a Back of its own.
+    for (QAction* item : {GoBack1, GoForward1}) item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
     window.OnActivePageChanged(*this, [this] { UpdateState(); });
     window.OnPageAdded(*this, [this](TEditorPage& page) { PageAdded(page); });
@@ -38,9 +52,9 @@ void TLanguageCommands::FollowLanguage() {
     });
 }
 
-QAction* TLanguageCommands::AddItem(const char* name, const QKeySequence& shortcut,
+QAction* TLanguageCommands::AddItem(QMenu& menu, const char* name, const QKeySequence& shortcut,
                                     void (TLanguageCommands::*handler)()) {
-    QAction* item = window_.ViewMenu().addAction(QString());
+    QAction* item = menu.addAction(QString());
     item->setObjectName(QLatin1String(name));
     item->setShortcut(shortcut);
     connect(item, &QAction::triggered, this,
@@ -55,7 +69,9 @@ TCodeEditor* TLanguageCommands::ActiveEditor() const {
 
 void TLanguageCommands::UpdateState() {
     const bool open = window_.ActivePage() != nullptr;
-    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1}) item->setEnabled(open);
+    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, GoBack1, GoForward1}) {
+        item->setEnabled(open);
+    }
 }
 
 void TLanguageCommands::PageAdded(TEditorPage& page) {
@@ -65,6 +81,15 @@ void TLanguageCommands::PageAdded(TEditorPage& page) {
     editor.Gutter().ShowFoldMarks = true;
     SetFoldLabel(editor);
     editor.viewport()->update();
+    editor.addAction(GoBack1);
+    editor.addAction(GoForward1);
+    // The click has put the caret on the name.
+    connect(&editor, &TCodeEditor::ControlClicked, this,
+            Guarded(window_.Dialogs(), &window_.Window(), [this, &page] {
+                if (window_.ActivePage() == &page) GoToDefinition();
+            }));
+    const uint64_t document = DocumentOf(page);
+    connect(&page, &QObject::destroyed, this, [this, document] { history_.Forget(document); });
     UpdateState();
 }
 
@@ -90,6 +115,86 @@ void TLanguageCommands::FoldAll() {
 
 void TLanguageCommands::UnfoldAll() {
     if (TCodeEditor* editor = ActiveEditor()) editor->UnfoldAll();
+}
+
+void TLanguageCommands::Notice(const char* key, const QString& argument) {
+    QString text = window_.Texts().LookupString(key);
+    if (!argument.isNull()) text = text.arg(argument);
+    window_.ShowNotice(text);
+}
+
+uint64_t TLanguageCommands::DocumentOf(TEditorPage& page) {
+    static constexpr const char* Property = "korvelDocument";
+    const QVariant known = page.property(Property);
+    if (known.isValid()) return known.toULongLong();
+    page.setProperty(Property, QVariant::fromValue<qulonglong>(++lastDocument_));
+    return lastDocument_;
+}
+
+TPlace TLanguageCommands::PlaceOf(TEditorPage& page) {
+    const TTextPos caret = page.Editor->CaretPos();
+    return {DocumentOf(page), caret.Line, caret.Byte};
+}
+
+void TLanguageCommands::ShowName(TEditorPage& page, int line, int byte) {
+    TCodeEditor& editor = *page.Editor;
+    const int target = std::clamp(line, 0, editor.Lines().Count() - 1);
+    editor.RevealLine(target);
+    editor.SetCaretPos({target, std::clamp(byte, 0, static_cast<int>(editor.Lines()[target].size()))});
+}
+
+void TLanguageCommands::GoToDefinition() {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr) return;
+    const TProgramView view = TDocumentProgram::Of(*page).View();
+    if (!view.Program) {
+        Notice("PROGRAM_NOT_READY");
+        return;
+    }
+    const TTextPos caret = page->Editor->CaretPos();
+    const std::optional<TIndexItem> name = view.Program->NameAt(view.File, caret.Line, caret.Byte);
+    if (!name) {
+        Notice("GOTO_NO_NAME");
+        return;
+    }
+    const std::vector<TSymbol> definitions = view.Program->DefinitionsAt(view.File, caret.Line, caret.Byte);
+    if (definitions.empty()) {
+        Notice("GOTO_NO_DEFINITION", QString::fromUtf8(name->Name.data(), static_cast<qsizetype>(name->Name.size())));
+        return;
+    }
+    const TSourcePlace& place = definitions.front().Place;
+    const TPlace from = PlaceOf(*page);
+    TEditorPage* target = page;
+    if (place.File != view.File) {
+        const std::string& path = view.Program->Files()[static_cast<size_t>(place.File)]->Path;
+        target = window_.ShowFileLine(QFile::decodeName(QByteArray::fromStdString(path)), 0);
+        if (target == nullptr) return;
+    }
+    history_.Jumped(from);
+    ShowName(*target, place.Line, place.Column);
+}
+
+bool TLanguageCommands::GoTo(const TPlace& place) {
+    for (int i = 0; i < window_.PageCount(); ++i) {
+        TEditorPage* page = window_.Page(i);
+        if (page == nullptr || DocumentOf(*page) != place.Document) continue;
+        if (window_.ActivePage() != page) window_.ShowPage(i);
+        ShowName(*page, place.Line, place.Byte);
+        return true;
+    }
+    return false;
+}
+
+void TLanguageCommands::GoBack() {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr) return;
+    if (const std::optional<TPlace> place = history_.Back(PlaceOf(*page))) GoTo(*place);
+}
+
+void TLanguageCommands::GoForward() {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr) return;
+    if (const std::optional<TPlace> place = history_.Forward(PlaceOf(*page))) GoTo(*place);
 }
 
 } // namespace korvel

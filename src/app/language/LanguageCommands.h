@@ -1,11 +1,20 @@
 // The commands that work on what Korvel knows of the program, as the main window offers them:
-// folding in the View menu (Fold and Unfold at the caret, Fold all, Unfold all). Every page's
-// editor gets the gutter's lane of fold marks and a fold label in the window's language.
+// folding in the View menu (Fold and Unfold at the caret, Fold all, Unfold all), and in the Edit
+// menu Go to definition (F12, or Ctrl+click on a name), in the document or an INCLUDE file opened
+// in a tab, with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
+// tabs. Every page's editor gets the gutter's lane of fold marks and a fold label in the window's
+// language. What cannot be done (no name at the caret, no definition) is said in the status bar.
 #pragma once
 
+#include "PlaceHistory.h"
+
 #include <QObject>
+#include <QString>
+
+#include <cstdint>
 
 class QAction;
+class QMenu;
 
 namespace korvel {
 
@@ -28,9 +37,13 @@ public:
     QAction* UnfoldAtCaret1 = nullptr;
     QAction* FoldAll1 = nullptr;
     QAction* UnfoldAll1 = nullptr;
+    QAction* N7 = nullptr;  // the separator before the commands that go to names in Edit
+    QAction* GoToDefinition1 = nullptr;
+    QAction* GoBack1 = nullptr;
+    QAction* GoForward1 = nullptr;
 
 private:
-    QAction* AddItem(const char* name, const QKeySequence& shortcut, void (TLanguageCommands::*handler)());
+    QAction* AddItem(QMenu& menu, const char* name, const QKeySequence& shortcut, void (TLanguageCommands::*handler)());
     // The editor of the active page, nullptr when no document is open.
     TCodeEditor* ActiveEditor() const;
     // The commands are there while a document is open.
@@ -44,7 +57,21 @@ private:
     void FoldAll();
     void UnfoldAll();
 
+    void GoToDefinition();
+    void GoBack();
+    void GoForward();
+    // The number that tells the page apart in the history of places.
+    uint64_t DocumentOf(TEditorPage& page);
+    TPlace PlaceOf(TEditorPage& page);
+    // Activates the page of the place and puts the caret there; false when the page is gone.
+    bool GoTo(const TPlace& place);
+    // Puts the caret of `page` at the start of a name, scrolled into view, the folds hiding it opened.
+    void ShowName(TEditorPage& page, int line, int byte);
+    void Notice(const char* key, const QString& argument = QString());
+
     IDocumentWindow& window_;
+    TPlaceHistory history_;
+    uint64_t lastDocument_ = 0;
 };
 
 } // namespace korvel
