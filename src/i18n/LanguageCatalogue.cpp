@@ -19,8 +19,17 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     item("UnfoldAll1", "Unfold all", "Развернуть все");
     item("N7", "-", "-");
     item("GoToDefinition1", "Go to definition", "Перейти к определению");
+    item("FindReferences1", "Find references", "Найти ссылки");
     item("GoBack1", "Back", "Назад");
     item("GoForward1", "Forward", "Вперёд");
+
+    add("PreviousReferenceButton", "Caption", "Previous", "Предыдущая");
+    add("PreviousReferenceButton", "Hint", "Previous reference", "Предыдущая ссылка");
+    add("NextReferenceButton", "Caption", "Next", "Следующая");
+    add("NextReferenceButton", "Hint", "Next reference", "Следующая ссылка");
+    add("CloseReferencesButton", "Caption", "Close", "Закрыть");
+    add("CloseReferencesButton", "Hint", "Hide the references", "Скрыть ссылки");
+    add("ReferenceList", "accessibleName", "References", "Ссылки");
 
     const auto text = [&](const char* key, const char* english, const char* russian) {
         strings.push_back({key, {english, russian}});
@@ -28,6 +37,14 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     text("FOLD_LINES_ONE", "%1 line", "%1 строка");
     text("FOLD_LINES_FEW", "%1 lines", "%1 строки");
     text("FOLD_LINES_MANY", "%1 lines", "%1 строк");
+    text("REFERENCE_COLUMN_KIND", "Kind", "Вид");
+    text("REFERENCE_COLUMN_TEXT", "Text", "Текст");
+    text("REFERENCE_DEFINITION", "Definition", "Определение");
+    text("REFERENCE_USE", "Use", "Использование");
+    text("REFERENCE_THIS_DOCUMENT", "(this document)", "(этот документ)");
+    text("REFERENCES_ONE", "%1 reference to %2", "%1 ссылка на %2");
+    text("REFERENCES_FEW", "%1 references to %2", "%1 ссылки на %2");
+    text("REFERENCES_MANY", "%1 references to %2", "%1 ссылок на %2");
     text("PROGRAM_NOT_READY", "The program is still being read: try again in a moment",
          "Программа ещё читается: повторите через мгновение");
     text("GOTO_NO_NAME", "No name at the caret", "Под курсором нет имени");

@@ -6,6 +6,7 @@
 #include "DocumentProgram.h"
 #include "LanguageCommands.h"
 #include "NoticePanel.h"
+#include "ReferencesPanel.h"
 #include "Translator.h"
 
 namespace korvel {
@@ -225,6 +226,38 @@ private slots:
         const QRect name = editor.CharacterRect({2, 12});
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::ControlModifier, name.center());
         QCOMPARE(S().Count(), 2);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+    }
+
+    void FindReferencesListsEveryUseAndGoesThere() {
+        S().Main().show();
+        QVERIFY(QTest::qWaitForWindowActive(&S().Main()));
+        S().Write("main.asm", MainFile + "    call PRINT_NUM\r\n");
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("main.asm"));
+        TEditorPage& main = S().Active();
+        TReferencesPanel& panel = *L().References;
+        QVERIFY(panel.isHidden());
+        E().SetCaretPos({2, 12});
+        QTest::keyClick(&E(), Qt::Key_F12, Qt::ShiftModifier);
+        QVERIFY(panel.isVisible());
+        QStringList rows;
+        for (int i = 0; i < panel.RowCount(); ++i) {
+            const TMessageRow row = *panel.Row(i);
+            rows << QStringLiteral("%1 %2 %3: %4").arg(row.KindText, row.File).arg(row.Line).arg(row.Text);
+        }
+        QCOMPARE(rows, (QStringList{"Use main.asm 3: call print_num", "Use main.asm 6: call PRINT_NUM",
+                                    "Definition io.inc 2: print_num proc", "Use io.inc 4: print_num endp"}));
+        QVERIFY(panel.MessageSummary->text().contains(QStringLiteral("4 references to print_num")));
+
+        // Activating a row goes there, opening the INCLUDE file; Back returns.
+        panel.ActivateRow(2);
+        QCOMPARE(S().Count(), 2);
+        QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+        panel.ActivateRow(1);
+        QCOMPARE(&S().Active(), &main);
+        QCOMPARE(E().CaretPos(), (TTextPos{5, 9}));
+        QTest::keyClick(&E(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
     }
 

@@ -6,6 +6,7 @@
 #include "EditorPage.h"
 #include "EventGuard.h"
 #include "PluralForms.h"
+#include "ReferencesPanel.h"
 #include "Translator.h"
 
 #include <QAction>
@@ -34,10 +35,17 @@ TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.
     N7 = edit.addSeparator();
     N7->setObjectName(QStringLiteral("N7"));
     GoToDefinition1 = AddItem(edit, "GoToDefinition1", QKeySequence(Qt::Key_F12), &TLanguageCommands::GoToDefinition);
+    FindReferences1 = AddItem(edit, "FindReferences1", QKeySequence(Qt::SHIFT | Qt::Key_F12),
+                              &TLanguageCommands::FindReferences);
     GoBack1 = AddItem(edit, "GoBack1", QKeySequence(Qt::ALT | Qt::Key_Left), &TLanguageCommands::GoBack);
     GoForward1 = AddItem(edit, "GoForward1", QKeySequence(Qt::ALT | Qt::Key_Right), &TLanguageCommands::GoForward);
     // Alt+Left and Alt+Right act in the documents only: the reference panel has a Back of its own.
     for (QAction* item : {GoBack1, GoForward1}) item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    References = new TReferencesPanel(&window.Window());
+    window.AddPanelBelowDocuments(*References);
+    connect(References, &TReferencesPanel::ReferenceActivated, this,
+            Guarded(window.Dialogs(), &window.Window(), [this] { GoToReference(References->CurrentRow()); }));
 
     window.OnActivePageChanged(*this, [this] { UpdateState(); });
     window.OnPageAdded(*this, [this](TEditorPage& page) { PageAdded(page); });
@@ -69,7 +77,8 @@ TCodeEditor* TLanguageCommands::ActiveEditor() const {
 
 void TLanguageCommands::UpdateState() {
     const bool open = window_.ActivePage() != nullptr;
-    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, GoBack1, GoForward1}) {
+    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, FindReferences1, GoBack1,
+                           GoForward1}) {
         item->setEnabled(open);
     }
 }
@@ -172,6 +181,47 @@ void TLanguageCommands::GoToDefinition() {
     }
     history_.Jumped(from);
     ShowName(*target, place.Line, place.Column);
+}
+
+void TLanguageCommands::FindReferences() {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr) return;
+    const TProgramView view = TDocumentProgram::Of(*page).View();
+    if (!view.Program) {
+        Notice("PROGRAM_NOT_READY");
+        return;
+    }
+    const TTextPos caret = page->Editor->CaretPos();
+    const std::optional<TIndexItem> name = view.Program->NameAt(view.File, caret.Line, caret.Byte);
+    if (!name) {
+        Notice("GOTO_NO_NAME");
+        return;
+    }
+    const QString nameText = QString::fromUtf8(name->Name.data(), static_cast<qsizetype>(name->Name.size()));
+    const std::vector<TSymbol> definitions = view.Program->DefinitionsAt(view.File, caret.Line, caret.Byte);
+    if (definitions.empty()) {
+        Notice("GOTO_NO_DEFINITION", nameText);
+        return;
+    }
+    referencesDocument_ = DocumentOf(*page);
+    References->ShowReferences(*view.Program, view.File, nameText, view.Program->ReferencesOf(definitions.front()),
+                               window_.Texts());
+    References->show();
+}
+
+void TLanguageCommands::GoToReference(int row) {
+    const TReferencesPanel::TTarget* target = References->Target(row);
+    TEditorPage* page = window_.ActivePage();
+    if (target == nullptr || page == nullptr) return;
+    const TPlace from = PlaceOf(*page);
+    if (target->InDocument) {
+        if (GoTo({referencesDocument_, target->Line, target->Column})) history_.Jumped(from);
+        return;
+    }
+    TEditorPage* shown = window_.ShowFileLine(target->Path, 0);
+    if (shown == nullptr) return;
+    history_.Jumped(from);
+    ShowName(*shown, target->Line, target->Column);
 }
 
 bool TLanguageCommands::GoTo(const TPlace& place) {

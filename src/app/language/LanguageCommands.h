@@ -1,7 +1,7 @@
 // The commands that work on what Korvel knows of the program, as the main window offers them:
 // folding in the View menu (Fold and Unfold at the caret, Fold all, Unfold all), and in the Edit
 // menu Go to definition (F12, or Ctrl+click on a name), in the document or an INCLUDE file opened
-// in a tab, with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
+// in a tab, Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
 // tabs. Every page's editor gets the gutter's lane of fold marks and a fold label in the window's
 // language. What cannot be done (no name at the caret, no definition) is said in the status bar.
 #pragma once
@@ -21,6 +21,7 @@ namespace korvel {
 class IDocumentWindow;
 class TCodeEditor;
 class TEditorPage;
+class TReferencesPanel;
 
 class TLanguageCommands : public QObject {
     Q_OBJECT
@@ -37,8 +38,10 @@ public:
     QAction* UnfoldAtCaret1 = nullptr;
     QAction* FoldAll1 = nullptr;
     QAction* UnfoldAll1 = nullptr;
+    TReferencesPanel* References = nullptr;  // below the documents
     QAction* N7 = nullptr;  // the separator before the commands that go to names in Edit
     QAction* GoToDefinition1 = nullptr;
+    QAction* FindReferences1 = nullptr;
     QAction* GoBack1 = nullptr;
     QAction* GoForward1 = nullptr;
 
@@ -58,6 +61,8 @@ private:
     void UnfoldAll();
 
     void GoToDefinition();
+    void FindReferences();
+    void GoToReference(int row);
     void GoBack();
     void GoForward();
     // The number that tells the page apart in the history of places.
@@ -72,6 +77,7 @@ private:
     IDocumentWindow& window_;
     TPlaceHistory history_;
     uint64_t lastDocument_ = 0;
+    uint64_t referencesDocument_ = 0;  // the document the references were asked in
 };
 
 } // namespace korvel
