@@ -30,6 +30,13 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     add("CloseReferencesButton", "Caption", "Close", "Закрыть");
     add("CloseReferencesButton", "Hint", "Hide the references", "Скрыть ссылки");
     add("ReferenceList", "accessibleName", "References", "Ссылки");
+    add("OutlinePanel", "Caption", "Outline", "Структура");
+    add("OutlineFilter", "Hint", "Only the names holding this text", "Только имена, содержащие этот текст");
+    add("OutlineFilter", "accessibleName", "Filter the outline", "Отбор в структуре");
+    add("OutlineByKind", "Caption", "By kind", "По виду");
+    add("OutlineByKind", "Hint", "List the definitions by kind rather than in the order of their lines",
+        "Показывать определения по видам, а не в порядке строк");
+    add("OutlineList", "accessibleName", "Definitions of the document", "Определения документа");
 
     const auto text = [&](const char* key, const char* english, const char* russian) {
         strings.push_back({key, {english, russian}});

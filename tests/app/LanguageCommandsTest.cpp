@@ -6,8 +6,12 @@
 #include "DocumentProgram.h"
 #include "LanguageCommands.h"
 #include "NoticePanel.h"
+#include "OutlinePanel.h"
 #include "ReferencesPanel.h"
 #include "Translator.h"
+
+#include <QLineEdit>
+#include <QListView>
 
 namespace korvel {
 
@@ -259,6 +263,39 @@ private slots:
         QCOMPARE(E().CaretPos(), (TTextPos{5, 9}));
         QTest::keyClick(&E(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(E().CaretPos(), (TTextPos{1, 0}));
+    }
+
+    void OutlineListsFiltersMovesTheCaretAndFollowsIt() {
+        OpenProgram();
+        TOutlinePanel& outline = *L().Outline;
+        QVERIFY(outline.isHidden());
+        S().Main().findChild<QAction*>(QStringLiteral("OutlinePanel1"))->trigger();
+        QVERIFY(outline.isVisible());
+        const auto listed = [&] {
+            QStringList rows;
+            for (int i = 0; i < outline.RowCount(); ++i) rows << QString::fromStdString(outline.Row(i)->Name);
+            return rows;
+        };
+        QCOMPARE(listed(), (QStringList{"print", "main"}));
+        QCOMPARE(outline.OutlineList->model()->index(0, 0).data().toString(), QStringLiteral("print   macro"));
+
+        // Choosing an entry moves the caret; the caret moved in the text moves the mark.
+        outline.OutlineList->setCurrentIndex(outline.OutlineList->model()->index(1, 0));
+        QCOMPARE(E().CaretPos(), (TTextPos{3, 0}));
+        E().SetCaretPos({1, 2});
+        QCOMPARE(outline.CurrentRow(), 0);
+        E().SetCaretPos({7, 2});
+        QCOMPARE(outline.CurrentRow(), 1);
+
+        outline.OutlineFilter->setText(QStringLiteral("AI"));
+        QCOMPARE(listed(), QStringList{"main"});
+        outline.OutlineFilter->clear();
+
+        // A procedure typed in: the outline follows a moment later.
+        E().SetCaretPos({8, 9});
+        QTest::keyClick(&E(), Qt::Key_Return);
+        S().Type(S().Active(), QStringLiteral("other proc"));
+        QTRY_COMPARE(listed(), (QStringList{"print", "main", "other"}));
     }
 
     void FoldLabelSpeaksTheWindowsLanguage() {

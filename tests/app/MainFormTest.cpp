@@ -142,7 +142,7 @@ private slots:
                  (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1", "N7",
                               "GoToDefinition1", "FindReferences1", "GoBack1", "GoForward1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",
-                                                   "UnfoldAll1", "ReferencePanel1"}));
+                                                   "UnfoldAll1", "OutlinePanel1", "ReferencePanel1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
         QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1"}));
         QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));

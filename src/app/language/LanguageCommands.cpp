@@ -5,11 +5,15 @@
 #include "DocumentWindow.h"
 #include "EditorPage.h"
 #include "EventGuard.h"
+#include "OutlinePanel.h"
 #include "PluralForms.h"
+#include "ReferenceArticle.h"
 #include "ReferencesPanel.h"
 #include "Translator.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QMenu>
 #include <QVariant>
@@ -17,6 +21,13 @@
 #include <algorithm>
 
 namespace korvel {
+
+namespace {
+
+// The outline follows edits a moment after the text stopped changing.
+constexpr int OutlineDelayMs = 300;
+
+} // namespace
 
 TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.Window()), window_(window) {
     N6 = window.ViewMenu().addSeparator();
@@ -47,6 +58,23 @@ TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.
     connect(References, &TReferencesPanel::ReferenceActivated, this,
             Guarded(window.Dialogs(), &window.Window(), [this] { GoToReference(References->CurrentRow()); }));
 
+    Outline = new TOutlinePanel(&window.Window(), [this](TSymbolKind kind) {
+        const auto index = static_cast<size_t>(kind);
+        return index < kindNames_.size() ? kindNames_[index] : QString();
+    });
+    window.AddDockPanel(*Outline);
+    connect(Outline, &TOutlinePanel::EntryChosen, this, [this](int line, int column) {
+        if (TEditorPage* page = window_.ActivePage()) ShowName(*page, line, column);
+    });
+    connect(Outline, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (visible) UpdateOutline();
+    });
+    outlineTimer_ = new QTimer(this);
+    outlineTimer_->setSingleShot(true);
+    outlineTimer_->setInterval(OutlineDelayMs);
+    connect(outlineTimer_, &QTimer::timeout, this, [this] { UpdateOutline(); });
+
+    window.OnActivePageChanged(*this, [this] { UpdateOutline(); });
     window.OnActivePageChanged(*this, [this] { UpdateState(); });
     window.OnPageAdded(*this, [this](TEditorPage& page) { PageAdded(page); });
     UpdateState();
@@ -97,6 +125,12 @@ void TLanguageCommands::PageAdded(TEditorPage& page) {
             Guarded(window_.Dialogs(), &window_.Window(), [this, &page] {
                 if (window_.ActivePage() == &page) GoToDefinition();
             }));
+    connect(&TDocumentProgram::Of(page), &TDocumentProgram::IndexChanged, this, [this, &page] {
+        if (window_.ActivePage() == &page) outlineTimer_->start();
+    });
+    connect(&editor, &TCodeEditor::StatusChanged, this, [this, &page] {
+        if (window_.ActivePage() == &page) FollowCaretInOutline();
+    });
     const uint64_t document = DocumentOf(page);
     connect(&page, &QObject::destroyed, this, [this, document] { history_.Forget(document); });
     UpdateState();
@@ -181,6 +215,27 @@ void TLanguageCommands::GoToDefinition() {
     }
     history_.Jumped(from);
     ShowName(*target, place.Line, place.Column);
+}
+
+void TLanguageCommands::UpdateOutline() {
+    if (!Outline->isVisible()) return;
+    outlineTimer_->stop();
+    const TTranslator& texts = window_.Texts();
+    const TArticleTexts articleTexts(texts.Catalogue(), texts.Language());
+    kindNames_.clear();
+    for (int kind = 0; kind <= static_cast<int>(TSymbolKind::External); ++kind) {
+        kindNames_.push_back(QString::fromStdString(SymbolKindName(static_cast<TSymbolKind>(kind), articleTexts)));
+    }
+    TEditorPage* page = window_.ActivePage();
+    const TProgramView view = page == nullptr ? TProgramView{} : TDocumentProgram::Of(*page).View();
+    Outline->SetEntries(view.Program ? view.Program->Outline(view.File) : std::vector<TOutlineEntry>{});
+    FollowCaretInOutline();
+}
+
+void TLanguageCommands::FollowCaretInOutline() {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr || !Outline->isVisible() || Outline->isAncestorOf(QApplication::focusWidget())) return;
+    Outline->FollowLine(page->Editor->CaretPos().Line);
 }
 
 void TLanguageCommands::FindReferences() {

@@ -3,7 +3,8 @@
 // menu Go to definition (F12, or Ctrl+click on a name), in the document or an INCLUDE file opened
 // in a tab, Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
 // tabs. Every page's editor gets the gutter's lane of fold marks and a fold label in the window's
-// language. What cannot be done (no name at the caret, no definition) is said in the status bar.
+// language. The outline, a panel shown from the View menu, lists the active document's
+// definitions. What cannot be done (no name at the caret, no definition) is said in the status bar.
 #pragma once
 
 #include "PlaceHistory.h"
@@ -12,15 +13,18 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace korvel {
 
 class IDocumentWindow;
 class TCodeEditor;
 class TEditorPage;
+class TOutlinePanel;
 class TReferencesPanel;
 
 class TLanguageCommands : public QObject {
@@ -39,6 +43,7 @@ public:
     QAction* FoldAll1 = nullptr;
     QAction* UnfoldAll1 = nullptr;
     TReferencesPanel* References = nullptr;  // below the documents
+    TOutlinePanel* Outline = nullptr;        // docked, shown from the View menu
     QAction* N7 = nullptr;  // the separator before the commands that go to names in Edit
     QAction* GoToDefinition1 = nullptr;
     QAction* FindReferences1 = nullptr;
@@ -60,6 +65,9 @@ private:
     void FoldAll();
     void UnfoldAll();
 
+    // The outline of the active document, when the panel is shown.
+    void UpdateOutline();
+    void FollowCaretInOutline();
     void GoToDefinition();
     void FindReferences();
     void GoToReference(int row);
@@ -77,6 +85,8 @@ private:
     IDocumentWindow& window_;
     TPlaceHistory history_;
     uint64_t lastDocument_ = 0;
+    QTimer* outlineTimer_ = nullptr;      // the outline follows edits a moment after they stop
+    std::vector<QString> kindNames_;      // by TSymbolKind, in the window's language
     uint64_t referencesDocument_ = 0;  // the document the references were asked in
 };
 
