@@ -20,6 +20,7 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     item("N7", "-", "-");
     item("GoToDefinition1", "Go to definition", "Перейти к определению");
     item("FindReferences1", "Find references", "Найти ссылки");
+    item("Rename1", "Rename...", "Переименовать...");
     item("GoBack1", "Back", "Назад");
     item("GoForward1", "Forward", "Вперёд");
 
@@ -52,6 +53,21 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     text("REFERENCES_ONE", "%1 reference to %2", "%1 ссылка на %2");
     text("REFERENCES_FEW", "%1 references to %2", "%1 ссылки на %2");
     text("REFERENCES_MANY", "%1 references to %2", "%1 ссылок на %2");
+    text("RENAME_TITLE", "Rename", "Переименование");
+    text("RENAME_LABEL", "New name for %1:", "Новое имя для %1:");
+    text("RENAME_DONE", "Renamed %1 to %2 in %3 file(s): Undo takes it back in each", "%1 переименовано в %2 в файлах: %3; отмена возвращает каждый");
+    text("RENAME_NOT_DEFINED", "\"%1\" has no definition in the program to rename", "У «%1» нет определения в программе, переименовывать нечего");
+    text("RENAME_NOT_RENAMABLE", "\"%1\" cannot be renamed", "«%1» нельзя переименовать");
+    text("RENAME_INVALID", "\"%2\" is not a valid name", "«%2» — недопустимое имя");
+    text("RENAME_REGISTER", "\"%2\" is a register", "«%2» — регистр");
+    text("RENAME_INSTRUCTION", "\"%2\" is an instruction", "«%2» — команда процессора");
+    text("RENAME_DIRECTIVE", "\"%2\" is a word of the assembler (a directive, an operator or a predefined symbol)",
+         "«%2» — слово ассемблера (директива, оператор или предопределённый символ)");
+    text("RENAME_LOCAL_PREFIX", "A local name keeps its prefix, and no other name may take it",
+         "Локальное имя сохраняет свой префикс, и другое имя не может его получить");
+    text("RENAME_TAKEN", "\"%2\" is already a name in the same scope", "«%2» уже есть в той же области видимости");
+    text("RENAME_SHARED_FIELD", "The field \"%1\" belongs to several structures", "Поле «%1» есть в нескольких структурах");
+    text("RENAME_FILE_CHANGED", "%1 has changed since it was saved: save it, then rename", "%1 изменён после сохранения: сохраните его и повторите");
     text("PROGRAM_NOT_READY", "The program is still being read: try again in a moment",
          "Программа ещё читается: повторите через мгновение");
     text("GOTO_NO_NAME", "No name at the caret", "Под курсором нет имени");

@@ -298,6 +298,77 @@ private slots:
         QTRY_COMPARE(listed(), (QStringList{"print", "main", "other"}));
     }
 
+    void RenameChangesEveryFileAsOneStepEach() {
+        S().Main().show();
+        QVERIFY(QTest::qWaitForWindowActive(&S().Main()));
+        S().Write("main.asm", MainFile + "    call PRINT_NUM\r\n");
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("main.asm"));
+        TEditorPage& main = S().Active();
+        QString asked;
+        L().AskNewName = [&](const QString& oldName) {
+            asked = oldName;
+            return std::optional<QString>(QStringLiteral("show_num"));
+        };
+        E().SetCaretPos({2, 12});
+        QTest::keyClick(&E(), Qt::Key_F2);
+        QCOMPARE(asked, QStringLiteral("print_num"));
+        // The INCLUDE file is opened with its change, unsaved; the document stays active.
+        QCOMPARE(S().Count(), 2);
+        QCOMPARE(&S().Active(), &main);
+        TEditorPage& io = S().Page(1);
+        QCOMPARE(QString::fromStdString(main.Editor->Lines().Text()),
+                 QString::fromLatin1(MainFile + "    call PRINT_NUM\r\n").replace("print_num", "show_num").replace("PRINT_NUM", "show_num"));
+        QCOMPARE(QString::fromStdString(io.Editor->Lines().Text()), QString::fromLatin1(IncludeFile).replace("print_num", "show_num"));
+        QVERIFY(io.Modified);
+        QCOMPARE(S().Read("io.inc"), IncludeFile);
+        // One step to undo in each.
+        main.Editor->Undo();
+        io.Editor->Undo();
+        QCOMPARE(QString::fromStdString(main.Editor->Lines().Text()), QString::fromLatin1(MainFile + "    call PRINT_NUM\r\n"));
+        QCOMPARE(QString::fromStdString(io.Editor->Lines().Text()), QString::fromLatin1(IncludeFile));
+    }
+
+    void RenameIsRefusedWithTheReason() {
+        S().Write("main.asm", MainFile);
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("main.asm"));
+        const struct {
+            TTextPos caret;
+            const char* newName;
+            const char* notice;
+        } rows[] = {
+            {{2, 12}, "ax", "\"ax\" is a register"},
+            {{2, 12}, "mov", "\"mov\" is an instruction"},
+            {{2, 12}, "endp", "\"endp\" is a word of the assembler (a directive, an operator or a predefined symbol)"},
+            {{2, 12}, "start", "\"start\" is already a name in the same scope"},
+            {{2, 12}, "9lives", "\"9lives\" is not a valid name"},
+            {{3, 10}, "found", "\"missing\" has no definition in the program to rename"},
+            {{3, 4}, "x", "No name at the caret"},
+        };
+        for (const auto& row : rows) {
+            E().SetCaretPos(row.caret);
+            QVERIFY(!L().RenameAtCaret(QString::fromLatin1(row.newName)));
+            QCOMPARE(S().Main().NoticePanel->text(), QString::fromUtf8(row.notice));
+        }
+        QCOMPARE(S().Count(), 1);
+        QCOMPARE(E().UndoCount(), 0);
+    }
+
+    void RenameLeavesAnOpenFileEditedSinceItWasSavedAlone() {
+        S().Write("main.asm", MainFile);
+        S().Write("io.inc", IncludeFile);
+        S().Open(S().PathOf("io.inc"));
+        TEditorPage& io = S().Active();
+        io.Editor->SetCaretPos({0, 0});
+        S().Type(io, QStringLiteral("\r"));  // the lines move down, unsaved
+        S().Open(S().PathOf("main.asm"));
+        E().SetCaretPos({2, 12});
+        QVERIFY(!L().RenameAtCaret(QStringLiteral("show_num")));
+        QCOMPARE(S().Main().NoticePanel->text(), QStringLiteral("io.inc has changed since it was saved: save it, then rename"));
+        QCOMPARE(E().UndoCount(), 0);
+    }
+
     void FoldLabelSpeaksTheWindowsLanguage() {
         OpenProgram();
         const struct {

@@ -48,6 +48,8 @@ TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.
     GoToDefinition1 = AddItem(edit, "GoToDefinition1", QKeySequence(Qt::Key_F12), &TLanguageCommands::GoToDefinition);
     FindReferences1 = AddItem(edit, "FindReferences1", QKeySequence(Qt::SHIFT | Qt::Key_F12),
                               &TLanguageCommands::FindReferences);
+    Rename1 = AddItem(edit, "Rename1", QKeySequence(Qt::Key_F2), &TLanguageCommands::Rename);
+    AskNewName = [this](const QString& oldName) { return AskNewNameInDialog(oldName); };
     GoBack1 = AddItem(edit, "GoBack1", QKeySequence(Qt::ALT | Qt::Key_Left), &TLanguageCommands::GoBack);
     GoForward1 = AddItem(edit, "GoForward1", QKeySequence(Qt::ALT | Qt::Key_Right), &TLanguageCommands::GoForward);
     // Alt+Left and Alt+Right act in the documents only: the reference panel has a Back of its own.
@@ -105,8 +107,8 @@ TCodeEditor* TLanguageCommands::ActiveEditor() const {
 
 void TLanguageCommands::UpdateState() {
     const bool open = window_.ActivePage() != nullptr;
-    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, FindReferences1, GoBack1,
-                           GoForward1}) {
+    for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, FindReferences1, Rename1,
+                           GoBack1, GoForward1}) {
         item->setEnabled(open);
     }
 }

@@ -1,7 +1,8 @@
 // The commands that work on what Korvel knows of the program, as the main window offers them:
 // folding in the View menu (Fold and Unfold at the caret, Fold all, Unfold all), and in the Edit
 // menu Go to definition (F12, or Ctrl+click on a name), in the document or an INCLUDE file opened
-// in a tab, Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
+// in a tab, Rename (F2: the name and its uses in the document and its INCLUDE files, or a reason
+// why not), Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
 // tabs. Every page's editor gets the gutter's lane of fold marks and a fold label in the window's
 // language. The outline, a panel shown from the View menu, lists the active document's
 // definitions. What cannot be done (no name at the caret, no definition) is said in the status bar.
@@ -13,6 +14,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -34,6 +37,13 @@ public:
     // Adds the commands to the window's menus.
     explicit TLanguageCommands(IDocumentWindow& window);
 
+    // Renames the name at the caret of the active page (RenameCommand.cpp); false, with the
+    // reason in the status bar, when it is refused.
+    bool RenameAtCaret(const QString& newName);
+    // Asks the user for the new name of `oldName` (a dialog; tests answer it themselves);
+    // nothing when the user cancels.
+    std::function<std::optional<QString>(const QString& oldName)> AskNewName;
+
     // Once the window's translator exists: the fold labels follow its language.
     void FollowLanguage();
 
@@ -47,6 +57,7 @@ public:
     QAction* N7 = nullptr;  // the separator before the commands that go to names in Edit
     QAction* GoToDefinition1 = nullptr;
     QAction* FindReferences1 = nullptr;
+    QAction* Rename1 = nullptr;
     QAction* GoBack1 = nullptr;
     QAction* GoForward1 = nullptr;
 
@@ -68,6 +79,8 @@ private:
     // The outline of the active document, when the panel is shown.
     void UpdateOutline();
     void FollowCaretInOutline();
+    void Rename();
+    std::optional<QString> AskNewNameInDialog(const QString& oldName);
     void GoToDefinition();
     void FindReferences();
     void GoToReference(int row);
