@@ -230,6 +230,17 @@ private slots:
         QVERIFY2(session.Screen().Text().contains("3B00 3002"), qPrintable(session.Screen().Text()));
         QVERIFY(!session.Main().BuildCommands->Controller().Busy());
 
+        // A program that polls for a key (INT 21h function 0Bh, INT 16h function 01h) runs on
+        // and never waits; the key still reaches it.
+        for (const QString mode : {"b", "p"}) {
+            session.RunInKorvel(mode);
+            QVERIFY(QTest::qWaitFor([&] { return session.Console().Running(); }, RunTimeout));
+            QTest::qWait(20);
+            session.Press(Qt::Key_Q, "q");
+            QVERIFY(session.WaitForEnd());
+            QVERIFY2(session.Screen().Text().contains("(q)"), qPrintable(session.Screen().Text()));
+        }
+
         // Once the program has ended, Esc gives the keyboard back to the document.
         session.Press(Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), session.Main().ActivePage()->Editor);

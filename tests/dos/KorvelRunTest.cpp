@@ -41,6 +41,9 @@ TEST_F(KorvelRunTest, RunsAProgramAndExitsWithItsReturnCode) {
         {{"--cp866", Program("INPUT.COM"), "a"}, "Мир\nrest", "Мир\r[Мир]\r\n", 0},
         {{Program("INPUT.COM"), "r"}, "one\ntwo\n", "{one\r\ntwo\r\n}10\r\n", 0},
         {{"--raw", Program("INPUT.COM"), "r"}, "one\ntwo\n", "{one\ntwo\n}8\r\n", 0},
+        // A program that polls for a key never waits for one, and still gets what the input holds.
+        {{"--time-limit", "5", Program("INPUT.COM"), "b"}, "q", "(q)\r\n", 0},
+        {{"--time-limit", "5", Program("INPUT.COM"), "p"}, "q", "(q)\r\n", 0},
         // Parameters reach DOS in code page 866, and its output comes back as UTF-8; the control
         // blocks upper-case ASCII letters alone, as DOSBox does.
         {{Program("ARGS.COM"), "Файл.txt", "-x"}, "",

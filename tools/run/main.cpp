@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -158,6 +159,12 @@ void ReadInput(TDosMachine& machine, TInputConverter& converter) {
     if (got <= 0) machine.Keyboard().EndInput();
 }
 
+// Whether standard input has bytes, or its end, to give without waiting.
+bool InputReady() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&input, 1, 0) > 0;
+}
+
 int ExitStatusOf(const TEnding& ending) {
     switch (ending.Reason) {
     case TEndReason::Exited: return ending.ReturnCode;
@@ -212,6 +219,10 @@ int Run(const TOptions& options, const TTexts& text) {
         if (interrupted != 0) {
             machine.RequestStop();
         } else if (state == TRunState::WaitingForInput) {
+            ReadInput(machine, input);
+        } else if (!machine.Keyboard().Ended() && InputReady()) {
+            // A program that polls for keys (INT 21h function 0Bh, INT 16h function 01h) never
+            // waits for one: what is typed or piped reaches it between slices.
             ReadInput(machine, input);
         }
     }

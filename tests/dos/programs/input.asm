@@ -4,6 +4,8 @@
 ;   8  characters by function 08h up to a ".", then "<characters>"
 ;   r  function 3Fh on handle 0, 40 bytes at most, then "{bytes}" and the count
 ;   k  two keys by INT 16h function 00h, then their scan codes and characters in hexadecimal
+;   b  polls function 0Bh until a character waits, then reads it by function 08h: "(c)"
+;   p  polls INT 16h function 01h until a key waits, then takes it by function 00h: "(c)"
 %include "dos.inc"
         bits 16
         org 100h
@@ -19,6 +21,10 @@
         je      read
         cmp     al, 'k'
         je      keys
+        cmp     al, 'b'
+        je      poll_dos
+        cmp     al, 'p'
+        je      poll_bios
         mov     ax, 4C01h
         int     21h
 
@@ -77,6 +83,32 @@ keys:   mov     cx, 2
         pop     cx
         loop    .next
         call    print_crlf
+        jmp     finish
+
+poll_dos:
+        mov     ah, 0Bh
+        int     21h
+        test    al, al
+        jz      poll_dos
+        mov     ah, 08h
+        int     21h
+        jmp     show_polled
+
+poll_bios:
+        mov     ah, 01h
+        int     16h
+        jz      poll_bios
+        xor     ah, ah
+        int     16h
+
+show_polled:
+        push    ax
+        PRINT   "("
+        pop     dx
+        mov     ah, 02h
+        int     21h
+        PRINTLN ")"
+        jmp     finish
 
 finish: mov     ax, 4C00h
         int     21h
