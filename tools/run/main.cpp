@@ -210,6 +210,10 @@ int Run(const TOptions& options, const TTexts& text) {
     TInputConverter input(options.Raw, inputIsTerminal);
     bool outputClosed = false;
     for (;;) {
+        // A program that polls for keys (INT 21h function 0Bh, INT 16h function 01h) never waits
+        // for one: what is typed or piped reaches it between slices, a read at a time once it has
+        // taken what came before, so an input it never reads is not held in memory.
+        if (!machine.Keyboard().Ended() && machine.Keyboard().Count() == 0 && InputReady()) ReadInput(machine, input);
         const TRunState state = machine.Run();
         if (!console.Flush() && !outputClosed) {
             outputClosed = true;
@@ -219,10 +223,6 @@ int Run(const TOptions& options, const TTexts& text) {
         if (interrupted != 0) {
             machine.RequestStop();
         } else if (state == TRunState::WaitingForInput) {
-            ReadInput(machine, input);
-        } else if (!machine.Keyboard().Ended() && InputReady()) {
-            // A program that polls for keys (INT 21h function 0Bh, INT 16h function 01h) never
-            // waits for one: what is typed or piped reaches it between slices.
             ReadInput(machine, input);
         }
     }
