@@ -21,6 +21,7 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     item("GoToDefinition1", "Go to definition", "Перейти к определению");
     item("FindReferences1", "Find references", "Найти ссылки");
     item("Rename1", "Rename...", "Переименовать...");
+    item("GoToMatching1", "Go to matching keyword", "Перейти к парному слову блока");
     item("GoBack1", "Back", "Назад");
     item("GoForward1", "Forward", "Вперёд");
 
@@ -53,6 +54,8 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
     text("REFERENCES_ONE", "%1 reference to %2", "%1 ссылка на %2");
     text("REFERENCES_FEW", "%1 references to %2", "%1 ссылки на %2");
     text("REFERENCES_MANY", "%1 references to %2", "%1 ссылок на %2");
+    text("MATCH_NO_KEYWORD", "The caret is on no keyword of a block with a partner",
+         "Курсор не на ключевом слове блока, у которого есть пара");
     text("RENAME_TITLE", "Rename", "Переименование");
     text("RENAME_LABEL", "New name for %1:", "Новое имя для %1:");
     text("RENAME_DONE", "Renamed %1 to %2 in %3 file(s): Undo takes it back in each", "%1 переименовано в %2 в файлах: %3; отмена возвращает каждый");

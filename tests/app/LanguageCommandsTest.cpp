@@ -369,6 +369,35 @@ private slots:
         QCOMPARE(E().UndoCount(), 0);
     }
 
+    void BlockKeywordsShowTheirPartnerAndTheKeyJumpsThere() {
+        OpenProgram();
+        const auto range = [](int line, int start, int end) { return TTextRange{{line, start}, {line, end}}; };
+        const struct {
+            TTextPos caret;
+            std::vector<TTextRange> marks;
+        } rows[] = {
+            {{3, 7}, {range(3, 5, 9), range(8, 5, 9)}},   // PROC and its ENDP
+            {{8, 9}, {range(8, 5, 9), range(3, 5, 9)}},   // ENDP, the caret just after it
+            {{4, 4}, {range(4, 4, 6), range(6, 4, 9)}},   // IF and its ENDIF
+            {{0, 7}, {range(0, 6, 11), range(2, 0, 4)}},  // MACRO and its ENDM
+            {{3, 1}, {}},                                 // the procedure's name
+            {{5, 9}, {}},                                 // an instruction
+        };
+        for (const auto& row : rows) {
+            E().SetCaretPos(row.caret);
+            QCOMPARE(E().PairMarks(), row.marks);
+        }
+        E().SetCaretPos({3, 6});
+        QTest::keyClick(&E(), Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(E().CaretPos(), (TTextPos{8, 5}));
+        QTest::keyClick(&E(), Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(E().CaretPos(), (TTextPos{3, 5}));
+        E().SetCaretPos({7, 5});
+        L().GoToMatching1->trigger();
+        QCOMPARE(E().CaretPos(), (TTextPos{7, 5}));
+        QCOMPARE(S().Main().NoticePanel->text(), QStringLiteral("The caret is on no keyword of a block with a partner"));
+    }
+
     void FoldLabelSpeaksTheWindowsLanguage() {
         OpenProgram();
         const struct {

@@ -116,7 +116,8 @@ private slots:
             {"Paste1", "", false},           {"ReferenceHelp1", "F1", true},  {"ReferencePanel1", "", true},
             {"FoldAtCaret1", "Ctrl+Shift+[", false}, {"UnfoldAtCaret1", "Ctrl+Shift+]", false},
             {"FoldAll1", "", false},         {"UnfoldAll1", "", false},      {"GoToDefinition1", "F12", false},
-            {"FindReferences1", "Shift+F12", false}, {"Rename1", "F2", false}, {"GoBack1", "Alt+Left", false},  {"GoForward1", "Alt+Right", false},
+            {"FindReferences1", "Shift+F12", false}, {"Rename1", "F2", false}, {"GoToMatching1", "Ctrl+]", false},
+            {"GoBack1", "Alt+Left", false},  {"GoForward1", "Alt+Right", false},
         };
         for (const Row& row : rows) {
             QAction* item = Item(Main(), row.name);
@@ -140,7 +141,8 @@ private slots:
                                                    "Encoding1", "N1", "Exit1"}));
         QCOMPARE(names(Main().Edit1),
                  (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1", "N7",
-                              "GoToDefinition1", "FindReferences1", "Rename1", "GoBack1", "GoForward1"}));
+                              "GoToDefinition1", "FindReferences1", "Rename1", "GoToMatching1", "GoBack1",
+                              "GoForward1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",
                                                    "UnfoldAll1", "OutlinePanel1", "ReferencePanel1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));

@@ -50,6 +50,8 @@ TLanguageCommands::TLanguageCommands(IDocumentWindow& window) : QObject(&window.
                               &TLanguageCommands::FindReferences);
     Rename1 = AddItem(edit, "Rename1", QKeySequence(Qt::Key_F2), &TLanguageCommands::Rename);
     AskNewName = [this](const QString& oldName) { return AskNewNameInDialog(oldName); };
+    GoToMatching1 = AddItem(edit, "GoToMatching1", QKeySequence(Qt::CTRL | Qt::Key_BracketRight),
+                            &TLanguageCommands::GoToMatching);
     GoBack1 = AddItem(edit, "GoBack1", QKeySequence(Qt::ALT | Qt::Key_Left), &TLanguageCommands::GoBack);
     GoForward1 = AddItem(edit, "GoForward1", QKeySequence(Qt::ALT | Qt::Key_Right), &TLanguageCommands::GoForward);
     // Alt+Left and Alt+Right act in the documents only: the reference panel has a Back of its own.
@@ -108,7 +110,7 @@ TCodeEditor* TLanguageCommands::ActiveEditor() const {
 void TLanguageCommands::UpdateState() {
     const bool open = window_.ActivePage() != nullptr;
     for (QAction* item : {FoldAtCaret1, UnfoldAtCaret1, FoldAll1, UnfoldAll1, GoToDefinition1, FindReferences1, Rename1,
-                           GoBack1, GoForward1}) {
+                           GoToMatching1, GoBack1, GoForward1}) {
         item->setEnabled(open);
     }
 }
@@ -131,7 +133,9 @@ void TLanguageCommands::PageAdded(TEditorPage& page) {
         if (window_.ActivePage() == &page) outlineTimer_->start();
     });
     connect(&editor, &TCodeEditor::StatusChanged, this, [this, &page] {
-        if (window_.ActivePage() == &page) FollowCaretInOutline();
+        if (window_.ActivePage() != &page) return;
+        FollowCaretInOutline();
+        MarkBlockPartner(page);
     });
     const uint64_t document = DocumentOf(page);
     connect(&page, &QObject::destroyed, this, [this, document] { history_.Forget(document); });

@@ -2,13 +2,15 @@
 // folding in the View menu (Fold and Unfold at the caret, Fold all, Unfold all), and in the Edit
 // menu Go to definition (F12, or Ctrl+click on a name), in the document or an INCLUDE file opened
 // in a tab, Rename (F2: the name and its uses in the document and its INCLUDE files, or a reason
-// why not), Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
+// why not), Go to the matching block keyword (Ctrl+]; the partner of the keyword at the caret is
+// outlined), Find references (Shift+F12, listed in a panel below the documents), with Back and Forward (Alt+Left, Alt+Right) through the places jumped from, across
 // tabs. Every page's editor gets the gutter's lane of fold marks and a fold label in the window's
 // language. The outline, a panel shown from the View menu, lists the active document's
 // definitions. What cannot be done (no name at the caret, no definition) is said in the status bar.
 #pragma once
 
 #include "PlaceHistory.h"
+#include "TextPosition.h"
 
 #include <QObject>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -58,6 +61,7 @@ public:
     QAction* GoToDefinition1 = nullptr;
     QAction* FindReferences1 = nullptr;
     QAction* Rename1 = nullptr;
+    QAction* GoToMatching1 = nullptr;
     QAction* GoBack1 = nullptr;
     QAction* GoForward1 = nullptr;
 
@@ -80,6 +84,10 @@ private:
     void UpdateOutline();
     void FollowCaretInOutline();
     void Rename();
+    // The block keyword at the caret and its partner's (BlockMatchCommand.cpp).
+    std::optional<std::pair<TTextRange, TTextRange>> BlockPartner(TEditorPage& page);
+    void MarkBlockPartner(TEditorPage& page);
+    void GoToMatching();
     std::optional<QString> AskNewNameInDialog(const QString& oldName);
     void GoToDefinition();
     void FindReferences();
