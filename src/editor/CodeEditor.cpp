@@ -373,6 +373,7 @@ void TCodeEditor::changeEvent(QEvent* event) {
         UpdateMetrics();
         UpdateLayout();
     } else if (event->type() == QEvent::PaletteChange) {
+        readableColours_.Clear();
         viewport()->update();
         gutterArea_->update();
     }

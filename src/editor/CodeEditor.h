@@ -11,6 +11,7 @@
 // error: it is left out whole, with a beep and the CharacterRefused signal.
 #pragma once
 
+#include "ColourContrast.h"
 #include "EditorModel.h"
 #include "EditorOptions.h"
 #include "Gutter.h"
@@ -184,6 +185,9 @@ signals:
     void ControlClicked(korvel::TTextPos pos);
     // Lines were folded or unfolded.
     void FoldsChanged();
+    // Ctrl and the wheel over the text or the gutter: the text should grow by `steps` sizes
+    // (shrink for negative ones). The editor's font is its owner's to change.
+    void ZoomRequested(int steps);
 
 protected:
     bool event(QEvent* event) override;
@@ -205,6 +209,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class TGutterArea;
@@ -298,6 +303,7 @@ private:
     std::vector<TTextRange> pairMarks_;
     TLineFolds folds_;
     std::function<QString(int)> foldLabel_;
+    TReadableColours readableColours_;
 
     qreal charWidth_ = 8;  // the font's advance, often fractional: columns are laid out in qreal
     int lineHeight_ = 16;
@@ -323,6 +329,7 @@ private:
     QPoint lastMousePoint_;
     bool dropCaretShown_ = false;
     TTextPos dropCaret_;
+    int zoomWheelTurn_ = 0;  // of a notch (120), turned with Ctrl and not yet a zoom step
 };
 
 } // namespace korvel

@@ -15,8 +15,12 @@ namespace korvel {
 
 namespace {
 
+// Amber in both themes; on a dark background a lighter border and less fill, so that the
+// light text under the fill stays as readable as dark text does under it on a light one.
 const QColor MarkFill(255, 200, 0, 90);
 const QColor MarkBorder(214, 140, 0);
+const QColor DarkMarkFill(255, 200, 0, 60);
+const QColor DarkMarkBorder(240, 180, 40);
 const QColor PairFill(120, 160, 255, 60);
 const QColor PairBorder(60, 100, 200);
 
@@ -50,6 +54,9 @@ void TCodeEditor::PaintMarks(QPainter& painter, int firstRow, int lastRow) {
     // line may be megabytes long.
     const int firstColumn = horizontalScrollBar()->value();
     const int endColumn = firstColumn + CharsInWindow() + 1;
+    const bool dark = RelativeLuminance(RgbOf(palette().color(QPalette::Base))) < 0.5;
+    const QColor& markFill = dark ? DarkMarkFill : MarkFill;
+    const QColor& markBorder = dark ? DarkMarkBorder : MarkBorder;
     painter.save();
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = LineOfRow(row);
@@ -73,14 +80,14 @@ void TCodeEditor::PaintMarks(QPainter& painter, int firstRow, int lastRow) {
             const qreal left = ColumnX(layout->ColumnOfByte(mark.Start.Byte));
             const qreal right = ColumnX(layout->ColumnOfByte(endByte));
             const qreal y = LineTop(line);
-            const QColor& border = isPair ? PairBorder : MarkBorder;
+            const QColor& edge = isPair ? PairBorder : markBorder;
             if (mark.Start == mark.End) {
-                painter.fillRect(QRectF(left - 1, y, 2, lineHeight_), border);
+                painter.fillRect(QRectF(left - 1, y, 2, lineHeight_), edge);
                 continue;
             }
             const QRectF box(left, y, right - left, lineHeight_);
-            painter.setPen(border);
-            painter.fillRect(box, isPair ? PairFill : MarkFill);
+            painter.setPen(edge);
+            painter.fillRect(box, isPair ? PairFill : markFill);
             painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
         }
     }

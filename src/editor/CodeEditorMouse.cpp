@@ -1,5 +1,5 @@
 // Mouse input of the code editor: placing the caret, selecting, dragging the selection, the
-// context menu.
+// context menu, and Ctrl with the wheel asking for another text size.
 #include "CodeEditor.h"
 
 #include "TextConversion.h"
@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -24,6 +25,20 @@ bool InsideSelection(const TEditorModel& model, TTextPos pos) {
 }
 
 } // namespace
+
+void TCodeEditor::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // A fine-grained wheel or a touchpad sends parts of a notch; a step is a whole notch.
+    constexpr int Notch = 120;
+    zoomWheelTurn_ += event->angleDelta().y();
+    const int steps = zoomWheelTurn_ / Notch;
+    zoomWheelTurn_ -= steps * Notch;
+    if (steps != 0) emit ZoomRequested(steps);
+}
 
 void TCodeEditor::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;

@@ -122,8 +122,11 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
     // letter's top) is not covered by the next run's background.
     for (const bool glyphs : {false, true}) {
         for (const TPaintRun& run : plan.Runs) {
-            const QColor foreground = ToQColor(run.Foreground, colors, fontColor);
             const QColor background = ToQColor(run.Background, colors, base);
+            // The rules' colours are made for one background; on another (a dark theme) a token
+            // is lightened or darkened, its hue kept, until it reads.
+            const QColor foreground =
+                QColorOf(readableColours_.Foreground(RgbOf(ToQColor(run.Foreground, colors, fontColor)), RgbOf(background)));
             // Up to three pieces: before, inside and after the selection.
             const int cuts[] = {run.FirstChar, std::clamp(selFirst, run.FirstChar, run.EndChar),
                                 std::clamp(selEnd, run.FirstChar, run.EndChar), run.EndChar};

@@ -53,7 +53,12 @@ void TGutterArea::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void TGutterArea::wheelEvent(QWheelEvent* event) {
-    QCoreApplication::sendEvent(editor_->verticalScrollBar(), event);
+    // With Ctrl it zooms, as over the text.
+    if (event->modifiers() & Qt::ControlModifier) {
+        editor_->wheelEvent(event);
+    } else {
+        QCoreApplication::sendEvent(editor_->verticalScrollBar(), event);
+    }
 }
 
 } // namespace korvel

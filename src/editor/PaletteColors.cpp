@@ -4,43 +4,36 @@ namespace korvel {
 
 namespace {
 
-// The palette role that does on this desktop what the indexed system colour does on the one
-// the colour values come from.
-bool RoleOfSystemColor(uint8_t index, QPalette::ColorGroup& group, QPalette::ColorRole& role) {
-    group = QPalette::Active;
-    switch (index) {
-    case 0: role = QPalette::Button; return true;           // scroll bar
-    case 1: role = QPalette::Window; return true;           // desktop
-    case 2: role = QPalette::Highlight; return true;        // active caption
-    case 3: role = QPalette::Mid; return true;              // inactive caption
-    case 4: role = QPalette::Window; return true;           // menu
-    case 5: role = QPalette::Base; return true;             // window (behind text)
-    case 6: role = QPalette::Shadow; return true;           // window frame
-    case 7: role = QPalette::WindowText; return true;       // menu text
-    case 8: role = QPalette::Text; return true;             // window text
-    case 9: role = QPalette::HighlightedText; return true;  // caption text
-    case 10: role = QPalette::Window; return true;          // active border
-    case 11: role = QPalette::Window; return true;          // inactive border
-    case 12: role = QPalette::Dark; return true;            // application work space
-    case 13: role = QPalette::Highlight; return true;
-    case 14: role = QPalette::HighlightedText; return true;
-    case 15: role = QPalette::Button; return true;          // button face
-    case 16: role = QPalette::Mid; return true;             // button shadow
-    case 17: group = QPalette::Disabled; role = QPalette::Text; return true;  // grey text
-    case 18: role = QPalette::ButtonText; return true;
-    case 19: role = QPalette::WindowText; return true;      // inactive caption text
-    case 20: role = QPalette::Light; return true;           // button highlight
-    case 21: role = QPalette::Shadow; return true;          // 3D dark shadow
-    case 22: role = QPalette::Midlight; return true;        // 3D light
-    case 23: role = QPalette::ToolTipText; return true;     // info text
-    case 24: role = QPalette::ToolTipBase; return true;     // info background
-    case 26: role = QPalette::Link; return true;            // hot light
-    case 27: role = QPalette::Highlight; return true;       // gradient of the active caption
-    case 28: role = QPalette::Mid; return true;             // gradient of an inactive caption
-    case 29: role = QPalette::Highlight; return true;       // menu highlight
-    case 30: role = QPalette::Window; return true;          // menu bar
-    default: return false;
+struct TPaletteRole {
+    QPalette::ColorGroup Group;
+    QPalette::ColorRole Role;
+};
+
+TPaletteRole PaletteRoleOf(TSchemeRole role) {
+    switch (role) {
+    case TSchemeRole::Window: return {QPalette::Active, QPalette::Window};
+    case TSchemeRole::WindowText: return {QPalette::Active, QPalette::WindowText};
+    case TSchemeRole::Base: return {QPalette::Active, QPalette::Base};
+    case TSchemeRole::AlternateBase: return {QPalette::Active, QPalette::AlternateBase};
+    case TSchemeRole::Text: return {QPalette::Active, QPalette::Text};
+    case TSchemeRole::Button: return {QPalette::Active, QPalette::Button};
+    case TSchemeRole::ButtonText: return {QPalette::Active, QPalette::ButtonText};
+    case TSchemeRole::BrightText: return {QPalette::Active, QPalette::BrightText};
+    case TSchemeRole::Highlight: return {QPalette::Active, QPalette::Highlight};
+    case TSchemeRole::HighlightedText: return {QPalette::Active, QPalette::HighlightedText};
+    case TSchemeRole::Light: return {QPalette::Active, QPalette::Light};
+    case TSchemeRole::Midlight: return {QPalette::Active, QPalette::Midlight};
+    case TSchemeRole::Mid: return {QPalette::Active, QPalette::Mid};
+    case TSchemeRole::Dark: return {QPalette::Active, QPalette::Dark};
+    case TSchemeRole::Shadow: return {QPalette::Active, QPalette::Shadow};
+    case TSchemeRole::ToolTipBase: return {QPalette::Active, QPalette::ToolTipBase};
+    case TSchemeRole::ToolTipText: return {QPalette::Active, QPalette::ToolTipText};
+    case TSchemeRole::Link: return {QPalette::Active, QPalette::Link};
+    case TSchemeRole::LinkVisited: return {QPalette::Active, QPalette::LinkVisited};
+    case TSchemeRole::PlaceholderText: return {QPalette::Active, QPalette::PlaceholderText};
+    case TSchemeRole::DisabledText: return {QPalette::Disabled, QPalette::Text};
     }
+    return {QPalette::Active, QPalette::Base};
 }
 
 } // namespace
@@ -48,12 +41,37 @@ bool RoleOfSystemColor(uint8_t index, QPalette::ColorGroup& group, QPalette::Col
 QColor ToQColor(TColor color, const QPalette& palette, const QColor& fallback) {
     if (color == clNone) return fallback;
     if (IsSystemColor(color)) {
-        QPalette::ColorGroup group = QPalette::Active;
-        QPalette::ColorRole role = QPalette::Base;
-        if (!RoleOfSystemColor(static_cast<uint8_t>(color & 0xFF), group, role)) return fallback;
-        return palette.color(group, role);
+        const std::optional<TSchemeRole> role = RoleOfSystemColour(static_cast<uint8_t>(color & 0xFF));
+        if (!role) return fallback;
+        const TPaletteRole paletteRole = PaletteRoleOf(*role);
+        return palette.color(paletteRole.Group, paletteRole.Role);
     }
     return QColor(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+QPalette PaletteOfScheme(const TColourScheme& scheme) {
+    QPalette palette;
+    for (size_t index = 0; index < SchemeRoleCount; ++index) {
+        const auto role = static_cast<TSchemeRole>(index);
+        const TPaletteRole paletteRole = PaletteRoleOf(role);
+        if (paletteRole.Group == QPalette::Disabled) continue;
+        palette.setColor(paletteRole.Role, QColorOf(scheme[role]));  // every group
+    }
+    const QColor disabled = QColorOf(scheme[TSchemeRole::DisabledText]);
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, disabled);
+    }
+    return palette;
+}
+
+TColourScheme SchemeOfPalette(const QPalette& palette) {
+    TColourScheme scheme;
+    for (size_t index = 0; index < SchemeRoleCount; ++index) {
+        const auto role = static_cast<TSchemeRole>(index);
+        const TPaletteRole paletteRole = PaletteRoleOf(role);
+        scheme[role] = RgbOf(palette.color(paletteRole.Group, paletteRole.Role));
+    }
+    return scheme;
 }
 
 } // namespace korvel

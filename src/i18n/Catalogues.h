@@ -25,6 +25,9 @@ void AddLanguageTexts(std::vector<TCatalogueEntry>& entries, std::vector<TString
 
 // The main window's texts of recent files, document encodings and the terminal (DesktopCatalogue.cpp).
 void AddDesktopTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+// The main window's texts of zoom, font, theme, printing, export and the last session
+// (ComfortCatalogue.cpp).
+void AddComfortTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 // The menus of encodings, and the name of the item for an encoding in one of them ("ReopenCP866").
 inline constexpr const char* EncodingMenuReopen = "Reopen";
 inline constexpr const char* EncodingMenuConvert = "Convert";

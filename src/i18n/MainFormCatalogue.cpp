@@ -198,6 +198,7 @@ TCatalogue MainFormCatalogue() {
     AddDesktopTexts(entries, strings);
     AddDosMachineTexts(strings);
     AddLanguageHelpTexts(entries, strings);
+    AddComfortTexts(entries, strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

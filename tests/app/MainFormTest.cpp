@@ -106,6 +106,8 @@ private slots:
             bool enabled;
         };
         const Row rows[] = {
+            {"ZoomIn1", "Ctrl++", true},     {"ZoomOut1", "Ctrl+-", true},   {"NormalSize1", "Ctrl+0", true},
+            {"Font1", "", true},
             {"New1", "Ctrl+N", true},        {"Open1", "Ctrl+O", true},      {"Save1", "Ctrl+S", false},
             {"Saveas1", "Ctrl+Alt+S", false}, {"Close1", "Ctrl+Alt+C", false}, {"Exit1", "Ctrl+Alt+X", true},
             {"Undo1", "Ctrl+Z", false},      {"Redo1", "Ctrl+Y", false},     {"Copy1", "Ctrl+C", false},
@@ -144,7 +146,9 @@ private slots:
                               "GoToDefinition1", "FindReferences1", "Rename1", "GoToMatching1", "GoBack1",
                               "GoForward1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",
-                                                   "UnfoldAll1", "OutlinePanel1", "ReferencePanel1"}));
+                                                   "UnfoldAll1", "OutlinePanel1", "ViewSeparator1", "ZoomIn1", "ZoomOut1",
+                                                   "NormalSize1", "Font1", "Theme1", "ReferencePanel1"}));
+        QCOMPARE(names(Main().findChild<QMenu*>("Theme1")), (QStringList{"DesktopTheme1", "LightTheme1", "DarkTheme1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
         QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1"}));
         QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));

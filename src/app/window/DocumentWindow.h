@@ -98,6 +98,9 @@ public:
     virtual void OnPageAdded(QObject& context, std::function<void(TEditorPage&)> handler) = 0;
     // Calls `handler` after the interface's language changed and every window's texts followed.
     virtual void OnLanguageChanged(QObject& context, std::function<void()> handler) = 0;
+    // Calls `handler` when the window closes for good (every unsaved document asked about and
+    // nothing cancelled), while its pages are still there.
+    virtual void OnWindowClosing(QObject& context, std::function<void()> handler) = 0;
 
 protected:
     ~IDocumentWindow() = default;

@@ -14,6 +14,7 @@
 #include "TemplatesManager.h"
 #include "ToolBarImages.h"
 #include "Translator.h"
+#include "ViewCommands.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -53,6 +54,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     CreateBuildComponents();
     ConnectHandlers();
     CreateDesktopParts();
+    ViewCommands = new TViewCommands(*this);
     LanguageHelp = new TLanguageHelp(*this);
 
     resize(InitialSize);

@@ -44,6 +44,7 @@ class TSearchController;
 class TStatusBar;
 class TTemplatesManager;
 class TTranslator;
+class TViewCommands;
 class TrunForm;
 
 class TmainForm : public QMainWindow, public IDocumentWindow {
@@ -87,6 +88,7 @@ public:
     void OnActivePageChanged(QObject& context, std::function<void()> handler) override;
     void OnPageAdded(QObject& context, std::function<void(TEditorPage&)> handler) override;
     void OnLanguageChanged(QObject& context, std::function<void()> handler) override;
+    void OnWindowClosing(QObject& context, std::function<void()> handler) override;
 
     // The workspace folder, where the data files are looked up first and the tools only: "." in
     // the program.
@@ -265,6 +267,7 @@ public:
     // What Korvel knows of the program: folding, the outline, going to definitions, references,
     // rename and block matching (src/app/language).
     TLanguageCommands* LanguageCommands = nullptr;
+    TViewCommands* ViewCommands = nullptr;  // zoom, font and theme (ViewCommands.h)
 
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;
@@ -274,8 +277,10 @@ public:
     QAction* ToolBarActionOf(QToolButton* button) const;
 
 signals:
-    // A page was built and filled by AddPage, before it is shown (OnPageAdded).
+    // A page was built and filled by AddPage, before it is shown (OnPageAdded); the window closes
+    // for good (OnWindowClosing).
     void PageAdded(korvel::TEditorPage* page);
+    void WindowClosing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

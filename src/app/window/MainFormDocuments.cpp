@@ -155,6 +155,7 @@ void TmainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    emit WindowClosing();
     QMainWindow::closeEvent(event);
 }
 

@@ -79,4 +79,8 @@ void TmainForm::OnLanguageChanged(QObject& context, std::function<void()> handle
     connect(Translator, &TTranslator::AfterTranslated, &context, Guarded(dialogs_, this, std::move(handler)));
 }
 
+void TmainForm::OnWindowClosing(QObject& context, std::function<void()> handler) {
+    connect(this, &TmainForm::WindowClosing, &context, Guarded(dialogs_, this, std::move(handler)));
+}
+
 } // namespace korvel

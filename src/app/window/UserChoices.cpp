@@ -8,9 +8,7 @@
 
 namespace korvel {
 
-namespace {
-
-// Reads a small file of the user's; anything that stops the read counts as no file.
+// Anything that stops the read counts as no file.
 std::string ReadChoiceFile(const std::string& path) {
     if (!FileExists(path)) return {};
     try {
@@ -20,13 +18,10 @@ std::string ReadChoiceFile(const std::string& path) {
     }
 }
 
-// Writes a file of the user's, making the config folder first when the file lives there.
 void WriteChoiceFile(const std::string& path, const std::string& text) {
     if (path.rfind(UserConfigFolder() + '/', 0) == 0) EnsureUserConfigFolder();
     WriteFileAtomically(path, text);
 }
-
-} // namespace
 
 TRecentFiles::TRecentFiles(std::string storePath) : storePath_(std::move(storePath)) { Reload(); }
 

@@ -10,6 +10,12 @@
 
 namespace korvel {
 
+// A small file of the user's choices: its text, or nothing when it is missing or cannot be read
+// (a choice not made), and its writing, which makes the config folder first when the file lives
+// there and throws FileCreateError when it cannot be written.
+std::string ReadChoiceFile(const std::string& path);
+void WriteChoiceFile(const std::string& path, const std::string& text);
+
 // The files opened last, most recent first, at most ten: the file "recent-files", one absolute
 // path a line. Every change reads the file again first, so that two Korvels running at once both
 // add to it.

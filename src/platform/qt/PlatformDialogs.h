@@ -2,11 +2,13 @@
 // beep. The program uses the Qt implementation; tests install a scripted one that answers at once.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace korvel {
@@ -22,6 +24,16 @@ struct TFileDialogRequest {
 };
 
 enum class TQuestionAnswer { Yes, No, Cancel };
+
+// What the font dialog shows, in the interface language, and the font it starts from.
+struct TFontRequest {
+    QString Title;
+    QString FixedWidthHeading;  // above the fixed-width families, which come first
+    QString OtherHeading;       // above the others
+    QString SizeLabel;
+    QString Sample;             // shown in the font as it is being chosen
+    QFont Current;
+};
 
 // A question whose buttons say what they do.
 struct TChoiceRequest {
@@ -51,6 +63,14 @@ public:
 
     // A message with an OK button.
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+
+    // The chosen font, or nothing when the user cancels.
+    virtual std::optional<QFont> ChooseFont(QWidget* parent, const TFontRequest& request) = 0;
+
+    // The system's print dialog, which sets `printer` up (a printer or a PDF file, the pages, the
+    // copies); `selectionOffered` lets the user print only the selection. False when the user
+    // cancels.
+    virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer, bool selectionOffered) = 0;
 
     // The system's default beep.
     virtual void Beep() = 0;

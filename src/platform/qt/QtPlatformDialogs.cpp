@@ -1,8 +1,12 @@
 #include "QtPlatformDialogs.h"
 
+#include "FontChooser.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace korvel {
@@ -71,6 +75,20 @@ void TQtPlatformDialogs::ShowMessage(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, MessageBoxCaption(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+std::optional<QFont> TQtPlatformDialogs::ChooseFont(QWidget* parent, const TFontRequest& request) {
+    TFontChooser chooser(request, parent);
+    if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+    return chooser.ChosenFont();
+}
+
+bool TQtPlatformDialogs::SetUpPrinter(QWidget* parent, QPrinter& printer, bool selectionOffered) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, selectionOffered);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void TQtPlatformDialogs::Beep() { QApplication::beep(); }

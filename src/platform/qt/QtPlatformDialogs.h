@@ -15,6 +15,8 @@ public:
     void ShowError(QWidget* parent, const QString& message) override;
     int AskChoice(QWidget* parent, const TChoiceRequest& request) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
+    std::optional<QFont> ChooseFont(QWidget* parent, const TFontRequest& request) override;
+    bool SetUpPrinter(QWidget* parent, QPrinter& printer, bool selectionOffered) override;
     void Beep() override;
 };
 

@@ -1,9 +1,14 @@
 #include "EventGuard.h"
 #include "FileDialog.h"
+#include "FontChooser.h"
 #include "QtPlatformDialogs.h"
 #include "QtText.h"
 #include "ScriptedDialogs.h"
 
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QWidget>
 #include <QtTest>
 
@@ -83,6 +88,42 @@ private slots:
         QCOMPARE(dialogs.SaveRequests[0].Filter, QStringLiteral("Assembler (*.asm)|*.asm"));
         QCOMPARE(dialogs.SaveRequests[0].DefaultExt, QStringLiteral("asm"));
         QVERIFY(dialogs.OpenRequests.empty());
+    }
+
+    void FontFamiliesListFixedWidthOnesFirst() {
+        std::vector<TFontFamily> families{{"Noto Sans", false}, {"monofur", true}, {"Arial", false},
+                                          {"DejaVu Sans Mono", true}, {"arial black", false}, {"Courier", true}};
+        OrderFontFamilies(families);
+        const std::vector<TFontFamily> expected{{"Courier", true}, {"DejaVu Sans Mono", true}, {"monofur", true},
+                                                {"Arial", false}, {"arial black", false}, {"Noto Sans", false}};
+        QVERIFY(families == expected);
+    }
+
+    // The dialog starts at the current font, lists a fixed-width family under its heading before
+    // any other, and gives the family and size chosen; headings cannot be chosen.
+    void FontChooserGivesTheChosenFamilyAndSize() {
+        TFontRequest request;
+        request.FixedWidthHeading = QStringLiteral("Fixed-width fonts");
+        request.OtherHeading = QStringLiteral("Other fonts");
+        request.Current = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        request.Current.setPointSize(13);
+        TFontChooser chooser(request, nullptr);
+        QCOMPARE(chooser.SizeBox->value(), 13);
+        QList<QListWidgetItem*> fixed;
+        for (int row = 0; row < chooser.FamilyList->count(); ++row) {
+            QListWidgetItem* item = chooser.FamilyList->item(row);
+            if (item->flags() == Qt::NoItemFlags) continue;  // a heading
+            if (QFontDatabase::isFixedPitch(item->text())) fixed << item;
+        }
+        if (fixed.isEmpty()) QSKIP("no fixed-width font installed");
+        QCOMPARE(chooser.FamilyList->item(0)->text(), request.FixedWidthHeading);
+        QCOMPARE(chooser.FamilyList->item(0)->flags(), Qt::NoItemFlags);
+        QCOMPARE(chooser.FamilyList->item(1), fixed.front());
+        chooser.FamilyList->setCurrentItem(fixed.back());
+        chooser.SizeBox->setValue(21);
+        QCOMPARE(chooser.ChosenFont().family(), fixed.back()->text());
+        QCOMPARE(chooser.ChosenFont().pointSize(), 21);
+        QCOMPARE(chooser.SampleLabel->font().pointSize(), 21);
     }
 
     void TextFromBytesFallsBackToWindows1251() {

@@ -4,6 +4,7 @@
 
 #include "PlatformDialogs.h"
 
+#include <QPrinter>
 #include <QStringList>
 
 #include <deque>
@@ -37,13 +38,39 @@ public:
         return answer;
     }
     void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
+    std::optional<QFont> ChooseFont(QWidget*, const TFontRequest& request) override {
+        FontRequests.push_back(request);
+        if (FontAnswers.empty()) return std::nullopt;
+        const std::optional<QFont> answer = FontAnswers.front();
+        FontAnswers.pop_front();
+        return answer;
+    }
+    // An answer prints to a PDF file, all of it or the selection, as if chosen in the dialog.
+    bool SetUpPrinter(QWidget*, QPrinter& printer, bool selectionOffered) override {
+        PrintRequests.push_back(selectionOffered);
+        if (PrintAnswers.empty()) return false;
+        const TPrintAnswer answer = PrintAnswers.front();
+        PrintAnswers.pop_front();
+        if (answer.PdfFile.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.PdfFile);
+        printer.setPrintRange(answer.Selection ? QPrinter::Selection : QPrinter::AllPages);
+        return true;
+    }
     void Beep() override { ++Beeps; }
+
+    struct TPrintAnswer {
+        QString PdfFile;  // empty: the dialog is cancelled
+        bool Selection = false;
+    };
 
     // The script.
     std::deque<std::optional<QString>> OpenAnswers;
     std::deque<std::optional<QString>> SaveAnswers;
     std::deque<TQuestionAnswer> QuestionAnswers;
     std::deque<int> ChoiceAnswers;  // indexes of the buttons; the escape answer when run out
+    std::deque<std::optional<QFont>> FontAnswers;  // a cancel when run out
+    std::deque<TPrintAnswer> PrintAnswers;         // a cancel when run out
 
     // What was asked and shown.
     std::vector<TFileDialogRequest> OpenRequests;
@@ -52,6 +79,8 @@ public:
     std::vector<TChoiceRequest> ChoiceRequests;
     QStringList Errors;
     QStringList Messages;
+    std::vector<TFontRequest> FontRequests;
+    std::vector<bool> PrintRequests;  // whether each offered the selection
     int Beeps = 0;
 
 private:
