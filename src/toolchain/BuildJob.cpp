@@ -20,7 +20,7 @@ std::string ShortBaseOf(const std::string& documentPath) { return ShortDosBaseNa
 // products' (of either kind) and the build's own.
 std::vector<std::string> NamesOfTheBuild(const std::string& shortBase) {
     std::vector<std::string> names;
-    for (const char* extension : {".ASM", ".OBJ", ".COM", ".EXE"}) names.push_back(shortBase + extension);
+    for (const char* extension : {".ASM", ".OBJ", ".COM", ".EXE", ".LST", ".MAP"}) names.push_back(shortBase + extension);
     for (const std::string_view own : {dos::ScriptName, dos::ConfigurationName, dos::ToolsFolder, dos::SourceFolder,
                                        dos::WorkFolder, dos::HomeFolder, dos::AssemblerOutput, dos::AssemblerExitCode,
                                        dos::LinkerOutput, dos::LinkerExitCode}) {
@@ -41,8 +41,8 @@ void TBuildJob::Prepare() {
     TShortNameTable shortNames(NamesOfTheBuild(shortBase));
     sources_ = GatherBuildSources(request_.DocumentPath, shortBase + ".ASM", shortNames);
     plan_ = MakeBuildPlan(shortBase, ChooseProgramKind(sources_.Files.front().Bytes).Kind,
-                          request_.Tools.Debugger.has_value());
-    products_ = BuildProductsOf(request_.DocumentPath, plan_.Kind);
+                          request_.Tools.Debugger.has_value(), request_.ListingAndMap);
+    products_ = BuildProductsOf(request_.DocumentPath, plan_.Kind, request_.ListingAndMap);
     // Before anything is written or removed.
     const std::vector<std::string> sources = sources_.Paths();
     CheckProducts(products_, sources);
@@ -131,12 +131,18 @@ void TBuildJob::PutProductsBesideTheDocument(TBuildOutcome& outcome) const {
     try {
         CopyBack(plan_.ObjectName, products_.Object);
         CopyBack(plan_.ProgramName, products_.Program);
+        if (plan_.ListingAndMap) {
+            CopyBack(plan_.ListingName, products_.Listing);
+            CopyBack(plan_.MapName, products_.Map);
+        }
     } catch (const std::exception& error) {
         outcome.Status = TBuildStatus::ProductsNotWritten;
         outcome.ProductError = error.what();
         return;
     }
     outcome.ProgramPath = products_.Program;
+    outcome.ListingPath = products_.Listing;
+    outcome.MapPath = products_.Map;
     outcome.Status = TBuildStatus::Succeeded;
 }
 

@@ -26,6 +26,7 @@ struct TBuildRequest {
     std::string DocumentPath; // absolute; the document is saved
     TToolChain Tools;         // with the assembler and the linker
     bool Clean = false;       // Make: the document's old object and programs go first
+    bool ListingAndMap = false; // Debug in Korvel: a listing and a map beside the program too
 };
 
 // How the emulator's process ended.
@@ -61,6 +62,8 @@ struct TBuildOutcome {
     // emulator's own output when it failed. DOS bytes (code page 866).
     std::string RawOutput;
     std::string ProgramPath; // beside the document, when the build succeeded
+    std::string ListingPath; // the same, for a build with ListingAndMap
+    std::string MapPath;
     // For Failed: the file a tool that ended well did not write, and that tool.
     std::string MissingFile;
     TBuildTool MissingFileTool = TBuildTool::Assembler;

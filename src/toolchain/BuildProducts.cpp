@@ -51,12 +51,18 @@ std::string RefusalText(TProductRefusal::TReason reason, const std::string& prod
 
 } // namespace
 
-TBuildProducts BuildProductsOf(const std::string& documentPath, TProgramKind kind) {
+TBuildProducts BuildProductsOf(const std::string& documentPath, TProgramKind kind, bool listingAndMap) {
     TBuildProducts products;
     products.Object = ProductPath(documentPath, "obj");
     products.Program = ProductPath(documentPath, kind == TProgramKind::Com ? "com" : "exe");
     for (const std::string_view extension : {"obj", "com", "exe"}) {
         products.OldProducts.push_back(ProductPath(documentPath, extension));
+    }
+    if (listingAndMap) {
+        products.Listing = ProductPath(documentPath, "lst");
+        products.Map = ProductPath(documentPath, "map");
+        products.OldProducts.push_back(products.Listing);
+        products.OldProducts.push_back(products.Map);
     }
     return products;
 }
@@ -65,7 +71,8 @@ TProductRefusal::TProductRefusal(TReason reason, std::string product)
     : std::runtime_error(RefusalText(reason, product)), reason_(reason), product_(std::move(product)) {}
 
 void CheckProducts(const TBuildProducts& products, const std::vector<std::string>& sources) {
-    for (const std::string* product : {&products.Object, &products.Program}) {
+    for (const std::string* product : {&products.Object, &products.Program, &products.Listing, &products.Map}) {
+        if (product->empty()) continue;
         if (const std::optional<size_t> source = SourceIndex(*product, sources)) {
             throw TProductRefusal(*source == 0 ? TProductRefusal::TReason::IsTheDocument
                                                : TProductRefusal::TReason::IsAnIncludedFile,

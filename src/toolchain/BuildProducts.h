@@ -16,10 +16,14 @@ struct TBuildProducts {
     std::string Object;
     std::string Program;
     std::vector<std::string> OldProducts; // what Make removes: the object file, the .COM and the .EXE
+    // A build for Debug in Korvel: the listing and the map (else empty); Make removes them too.
+    std::string Listing;
+    std::string Map;
 };
 
-// The products of `documentPath` built as a `kind` program (ProductPath names each).
-TBuildProducts BuildProductsOf(const std::string& documentPath, TProgramKind kind);
+// The products of `documentPath` built as a `kind` program (ProductPath names each), with the
+// listing and the map when `listingAndMap`.
+TBuildProducts BuildProductsOf(const std::string& documentPath, TProgramKind kind, bool listingAndMap = false);
 
 // Why a build cannot put a product where it belongs.
 class TProductRefusal : public std::runtime_error {

@@ -36,21 +36,28 @@ TEmulatorSession SessionInFolder(const std::string& folder, bool headless) {
     return session;
 }
 
-TBuildPlan MakeBuildPlan(const std::string& shortBase, TProgramKind kind, bool debugInfo) {
+TBuildPlan MakeBuildPlan(const std::string& shortBase, TProgramKind kind, bool debugInfo, bool listingAndMap) {
     TBuildPlan plan;
     plan.SourceName = shortBase + ".ASM";
     plan.ObjectName = shortBase + ".OBJ";
     plan.ProgramName = shortBase + "." + std::string(ProgramExtension(kind));
     plan.Kind = kind;
     plan.DebugInfo = debugInfo;
+    plan.ListingAndMap = listingAndMap;
+    if (listingAndMap) {
+        plan.ListingName = shortBase + ".LST";
+        plan.MapName = shortBase + ".MAP";
+    }
     return plan;
 }
 
 std::string AssemblerCommand(const TBuildPlan& plan) {
     std::string command = DriveC(dos::ToolsFolder) + "\\TASM.EXE";
     if (plan.DebugInfo) command += " /zi";
+    if (plan.ListingAndMap) command += " /l";
     // INCLUDE files are looked for in the current folder first, then beside the document.
     command += " /i" + DriveC(dos::SourceFolder) + " " + plan.SourceName + "," + plan.ObjectName;
+    if (plan.ListingAndMap) command += "," + plan.ListingName;
     return command;
 }
 
@@ -61,7 +68,9 @@ std::string LinkerCommand(const TBuildPlan& plan) {
     } else if (plan.DebugInfo) {
         command += " /v";
     }
+    if (plan.ListingAndMap) command += " /m";
     command += " " + plan.ObjectName + "," + plan.ProgramName;
+    if (plan.ListingAndMap) command += "," + plan.MapName;
     return command;
 }
 

@@ -41,10 +41,14 @@ struct TBuildPlan {
     std::string ProgramName; // "HELLO.COM" or "HELLO.EXE"
     TProgramKind Kind = TProgramKind::Exe;
     bool DebugInfo = false;  // the debugger is there: assemble and link with debug information
+    // Debug in Korvel: the assembler's listing and the linker's map too, for lines and variables.
+    bool ListingAndMap = false;
+    std::string ListingName; // "HELLO.LST", with ListingAndMap
+    std::string MapName;     // "HELLO.MAP", with ListingAndMap
 };
 
 // The plan for a document whose short base name is `shortBase`.
-TBuildPlan MakeBuildPlan(const std::string& shortBase, TProgramKind kind, bool debugInfo);
+TBuildPlan MakeBuildPlan(const std::string& shortBase, TProgramKind kind, bool debugInfo, bool listingAndMap = false);
 
 // The command lines of the assembler and the linker, as DOS runs them.
 std::string AssemblerCommand(const TBuildPlan& plan);

@@ -47,4 +47,17 @@ TBuildNeed NeedsBuild(bool documentModified, const std::string& documentPath, co
     return TBuildNeed::UpToDate;
 }
 
+TBuildNeed NeedsDebugBuild(bool documentModified, const std::string& documentPath, const std::string& programPath) {
+    const TBuildNeed need = NeedsBuild(documentModified, documentPath, programPath);
+    if (need != TBuildNeed::UpToDate) return need;
+    // A plain build after a debug one leaves them older than the program but still true to it:
+    // what counts is that they are not older than the sources.
+    for (const std::string_view extension : {"lst", "map"}) {
+        if (NeedsBuild(false, documentPath, ProductPath(documentPath, extension)) != TBuildNeed::UpToDate) {
+            return TBuildNeed::NoListingOrMap;
+        }
+    }
+    return TBuildNeed::UpToDate;
+}
+
 } // namespace korvel

@@ -110,6 +110,37 @@ TEST_F(BuildJobTest, ASuccessfulBuildPutsTheObjectAndTheProgramBesideTheDocument
     EXPECT_NE(outcome.RawOutput.find("C:\\>C:\\TOOLS\\TLINK.EXE V1.OBJ,V1.EXE\r\nTurbo Link"), std::string::npos);
 }
 
+TEST_F(BuildJobTest, ADebugInKorvelBuildPutsTheListingAndTheMapBesideTheDocument) {
+    TBuildRequest request = Request();
+    request.ListingAndMap = true;
+    TBuildJob job(request);
+    job.Prepare();
+    EXPECT_EQ(job.Plan().ListingName, "V1.LST");
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"ASM.RC", "0\r\n"}, {"V1.OBJ", "object"}, {"V1.LST", "listing"}, {"LINK.RC", "0\r\n"},
+             {"V1.EXE", "MZprogram"}, {"V1.MAP", "map"}}) {
+        Leave(job, name, bytes);
+    }
+    const TBuildOutcome outcome = job.Finish({});
+    EXPECT_EQ(outcome.Status, TBuildStatus::Succeeded);
+    const fs::path listing = documents_ / "Очень длинное имя программы.v1.lst";
+    const fs::path map = documents_ / "Очень длинное имя программы.v1.map";
+    EXPECT_EQ(outcome.ListingPath, listing.string());
+    EXPECT_EQ(outcome.MapPath, map.string());
+    EXPECT_EQ(ReadAll(listing), "listing");
+    EXPECT_EQ(ReadAll(map), "map");
+
+    // A linker that wrote no map: the tools' work cannot be debugged, and the build says so.
+    TBuildJob again(request);
+    again.Prepare();
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"ASM.RC", "0\r\n"}, {"V1.OBJ", "object"}, {"V1.LST", "listing"}, {"LINK.RC", "0\r\n"},
+             {"V1.EXE", "MZprogram"}}) {
+        Leave(again, name, bytes);
+    }
+    EXPECT_EQ(again.Finish({}).Status, TBuildStatus::ProductsNotWritten);
+}
+
 TEST_F(BuildJobTest, EveryWayABuildFails) {
     struct Case {
         const char* name;

@@ -22,6 +22,27 @@ TEST(BuildProductsTest, ProductsTakeTheDocumentsName) {
     EXPECT_EQ(exe.Program, "/w/lab 1.v2.exe");
     EXPECT_EQ(exe.OldProducts, (std::vector<std::string>{"/w/lab 1.v2.obj", "/w/lab 1.v2.com", "/w/lab 1.v2.exe"}));
     EXPECT_EQ(BuildProductsOf("/w/PROG.ASM", TProgramKind::Com).Program, "/w/PROG.COM");
+    EXPECT_TRUE(exe.Listing.empty());
+    const TBuildProducts debug = BuildProductsOf("/w/PROG.ASM", TProgramKind::Com, true);
+    EXPECT_EQ(debug.Listing, "/w/PROG.LST");
+    EXPECT_EQ(debug.Map, "/w/PROG.MAP");
+    EXPECT_EQ(debug.OldProducts.back(), "/w/PROG.MAP");
+}
+
+TEST(BuildProductsTest, AListingOrMapThatIsTheDocumentIsRefused) {
+    test::TemporaryFolder temporary;
+    const std::string document = temporary.PathOf("notes.lst");
+    std::ofstream(document) << "\t.model small\r\n";
+    const std::string source = temporary.PathOf("notes.asm");
+    fs::create_symlink(document, source);  // the document opened through a link named .asm
+    EXPECT_NO_THROW(CheckProducts(BuildProductsOf(source, TProgramKind::Exe), {source}));
+    try {
+        CheckProducts(BuildProductsOf(source, TProgramKind::Exe, true), {source});
+        ADD_FAILURE() << "the listing would overwrite the document";
+    } catch (const TProductRefusal& refusal) {
+        EXPECT_EQ(refusal.Reason(), TReason::IsTheDocument);
+        EXPECT_EQ(refusal.Product(), temporary.PathOf("notes.lst"));
+    }
 }
 
 TEST(BuildProductsTest, NoProductIsAFileTheBuildReads) {

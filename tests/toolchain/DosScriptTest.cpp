@@ -40,6 +40,29 @@ TEST(DosScriptTest, ToolCommandLinesFollowTheProgramKindAndTheDebugger) {
     EXPECT_EQ(LinkerCommand(plain), "C:\\TOOLS\\TLINK.EXE HELLO.OBJ,HELLO.EXE");
 }
 
+TEST(DosScriptTest, ADebugInKorvelBuildNamesTheListingAndTheMap) {
+    const struct {
+        TProgramKind kind;
+        bool debugger;
+        const char* assembler;
+        const char* linker;
+    } cases[] = {
+        {TProgramKind::Exe, false, "C:\\TOOLS\\TASM.EXE /l /iC:\\SRC LAB1.ASM,LAB1.OBJ,LAB1.LST",
+         "C:\\TOOLS\\TLINK.EXE /m LAB1.OBJ,LAB1.EXE,LAB1.MAP"},
+        {TProgramKind::Exe, true, "C:\\TOOLS\\TASM.EXE /zi /l /iC:\\SRC LAB1.ASM,LAB1.OBJ,LAB1.LST",
+         "C:\\TOOLS\\TLINK.EXE /v /m LAB1.OBJ,LAB1.EXE,LAB1.MAP"},
+        {TProgramKind::Com, true, "C:\\TOOLS\\TASM.EXE /zi /l /iC:\\SRC LAB1.ASM,LAB1.OBJ,LAB1.LST",
+         "C:\\TOOLS\\TLINK.EXE /t /m LAB1.OBJ,LAB1.COM,LAB1.MAP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linker);
+        const TBuildPlan plan = MakeBuildPlan("LAB1", c.kind, c.debugger, true);
+        EXPECT_EQ(AssemblerCommand(plan), c.assembler);
+        EXPECT_EQ(LinkerCommand(plan), c.linker);
+        EXPECT_TRUE(HasLine(ScriptLines(BuildScript(plan)), std::string(c.linker) + " >LINK.OUT"));
+    }
+}
+
 TEST(DosScriptTest, TheBuildScriptLinksOnlyAfterAGoodAssemblyAndRecordsBothExitCodes) {
     const TBuildPlan plan = MakeBuildPlan("HELLO", TProgramKind::Exe, false);
     const std::vector<std::string> lines = ScriptLines(BuildScript(plan));

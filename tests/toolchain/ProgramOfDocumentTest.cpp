@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace korvel {
 namespace {
@@ -61,6 +62,42 @@ TEST(ProgramOfDocumentTest, RunBuildsFirstWhenTheProgramIsMissingOrOlderThanTheD
         }
         EXPECT_EQ(NeedsBuild(c.modified, document.string(), program.string()), c.expected);
     }
+}
+
+TEST(ProgramOfDocumentTest, DebugBuildsFirstWithoutAListingAndAMapAsNewAsTheSources) {
+    struct Case {
+        const char* name;
+        int listingAge;  // seconds before the document's time; INT_MIN: not there
+        int mapAge;
+        TBuildNeed expected;
+    };
+    constexpr int None = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {"both made with the program", -5, -5, TBuildNeed::UpToDate},
+        {"a plain build since: older than the program, newer than the source", -2, -2, TBuildNeed::UpToDate},
+        {"no listing", None, -5, TBuildNeed::NoListingOrMap},
+        {"no map", -5, None, TBuildNeed::NoListingOrMap},
+        {"a listing of an older source", 5, -5, TBuildNeed::NoListingOrMap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TemporaryFolder temporary;
+        const fs::path document = temporary.Path() / "prog.asm";
+        const fs::path program = temporary.Path() / "prog.exe";
+        std::ofstream(document) << "\tend\r\n";
+        const fs::file_time_type documentTime = fs::last_write_time(document);
+        std::ofstream(program) << "MZ";
+        fs::last_write_time(program, documentTime + std::chrono::seconds(10));
+        for (const auto& [extension, age] : {std::pair{".lst", c.listingAge}, std::pair{".map", c.mapAge}}) {
+            if (age == None) continue;
+            const fs::path made = temporary.Path() / ("prog" + std::string(extension));
+            std::ofstream(made) << "x";
+            fs::last_write_time(made, documentTime - std::chrono::seconds(age));
+        }
+        EXPECT_EQ(NeedsDebugBuild(false, document.string(), program.string()), c.expected);
+    }
+    test::TemporaryFolder temporary;
+    EXPECT_EQ(NeedsDebugBuild(true, temporary.PathOf("a.asm"), temporary.PathOf("a.exe")), TBuildNeed::DocumentModified);
 }
 
 } // namespace
