@@ -66,6 +66,7 @@ TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     };
     // After the line states and the model, so that both are up to date when the editor is told.
     Lines().AddListener(this);
+    Lines().AddListener(&breakpoints_);
 
     SetScrollBars(ssBoth);
     UpdateMetrics();
@@ -74,6 +75,7 @@ TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 TCodeEditor::~TCodeEditor() {
+    Lines().RemoveListener(&breakpoints_);
     Lines().RemoveListener(this);
     model_.States().OnInvalidate = nullptr;
     model_.States().OnRulesChanged = nullptr;
@@ -229,6 +231,23 @@ int TCodeEditor::LinesInWindow() const {
 
 int TCodeEditor::CharsInWindow() const {
     return std::max(1, static_cast<int>((viewport()->width() - TextMargin) / charWidth_));
+}
+
+void TCodeEditor::ToggleBreakpoint(int line) {
+    if (line < 0 || line >= Lines().Count()) return;
+    breakpoints_.Toggle(line);
+    gutterArea_->update();
+}
+
+void TCodeEditor::SetExecutionLine(int line) {
+    if (line == executionLine_) return;
+    executionLine_ = line;
+    gutterArea_->update();
+    viewport()->update();
+}
+
+int TCodeEditor::MarksLaneWidth() const {
+    return gutter_.Visible && gutter_.ShowBreakpoints ? std::min(GutterWidth(), std::max(12, gutter_.LeftOffset)) : 0;
 }
 
 int TCodeEditor::GutterWidth() const {

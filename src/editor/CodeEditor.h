@@ -16,8 +16,10 @@
 #include "EditorOptions.h"
 #include "Gutter.h"
 #include "LineFolds.h"
+#include "LineMarks.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QFont>
 #include <QMenu>
 #include <QPointer>
@@ -144,6 +146,18 @@ public:
     void SetFoldLabel(std::function<QString(int hiddenLines)> label);
     QString FoldLabel(int hiddenLines) const;
 
+    // --- Debugging ---------------------------------------------------------------------------
+    // Breakpoints: red marks in a lane at the gutter's left, set and cleared by a click there or
+    // by ToggleBreakpoint, moving with the text. The line about to run (from 0; -1 for none) has
+    // an arrow in that lane and a background of its own.
+    TLineMarks& Breakpoints() { return breakpoints_; }
+    const TLineMarks& Breakpoints() const { return breakpoints_; }
+    void ToggleBreakpoint(int line);
+    int ExecutionLine() const { return executionLine_; }
+    void SetExecutionLine(int line);
+    // The lane's width in pixels, from the gutter's left edge (0 without Gutter().ShowBreakpoints).
+    int MarksLaneWidth() const;
+
     // --- Caret and view (numbered from 1, as a status bar shows them) ------------------------
     int CaretX() const { return model_.CaretColumn() + 1; }  // display column, tabs expanded
     int CaretY() const { return model_.Caret().Line + 1; }
@@ -258,6 +272,9 @@ private:
     // Painting (CodeEditorPainting.cpp)
     void PaintLine(QPainter& painter, int line, int y, const QRect& clip);
     void PaintGutter(QPainter& painter, const QRect& clip);
+    void PaintMarksLane(QPainter& painter, int top, int first, int last);
+    // The background of the line about to run: a pale yellow the text reads well on.
+    static inline const QColor ExecutionLineColor{255, 244, 170};
     void DrawText(QPainter& painter, const TLineLayout& layout, int firstChar, int endChar, int y,
                   const QColor& foreground, TFontStyles style);
     const QFont& FontFor(TFontStyles style);
@@ -299,6 +316,8 @@ private:
     QPointer<QMenu> popupMenu_;
     TColor activeLineColor_ = clNone;
     TMarkSource markSource_;
+    TLineMarks breakpoints_;
+    int executionLine_ = -1;
     std::vector<TTextRange> marks_;  // kept to spare an allocation at every painting
     std::vector<TTextRange> pairMarks_;
     TLineFolds folds_;

@@ -95,7 +95,9 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
     const QPalette& colors = palette();
     const QColor base = colors.color(QPalette::Base);
     const QColor fontColor = colors.color(QPalette::Text);
-    painter.fillRect(QRect(0, y, viewport()->width(), lineHeight_), ToQColor(plan.RowBackground, colors, base));
+    const bool executing = line == executionLine_;
+    painter.fillRect(QRect(0, y, viewport()->width(), lineHeight_),
+                     executing ? ExecutionLineColor : ToQColor(plan.RowBackground, colors, base));
 
     // The selected characters of this line, and whether its line break is selected too.
     int selFirst = 0;
@@ -115,7 +117,7 @@ void TCodeEditor::PaintLine(QPainter& painter, int line, int y, const QRect& cli
     const qreal textEnd = ColumnX(layout.Width());
     if (plan.ReachedLineEnd && !failed && textEnd < viewport()->width()) {
         painter.fillRect(QRectF(textEnd, y, viewport()->width() - textEnd, lineHeight_),
-                         ToQColor(plan.EndBackground, colors, base));
+                         executing ? ExecutionLineColor : ToQColor(plan.EndBackground, colors, base));
     }
     if (breakSelected) painter.fillRect(QRectF(textEnd, y, charWidth_, lineHeight_), selectionBack);
     // Every background first, then the text: a glyph that reaches past its cell (an italic
@@ -179,6 +181,35 @@ void TCodeEditor::DrawText(QPainter& painter, const TLineLayout& layout, int fir
     flush();
 }
 
+// Breakpoints as red discs, the line about to run as an arrow over them, on the rows shown
+// (folded lines have none).
+void TCodeEditor::PaintMarksLane(QPainter& painter, int top, int first, int last) {
+    const int lane = MarksLaneWidth();
+    if (lane == 0 || (breakpoints_.Empty() && executionLine_ < 0)) return;
+    const int size = std::max(4, std::min(lane, lineHeight_) - 4);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int row = first; row <= last; ++row) {
+        const int line = LineOfRow(row);
+        const QRectF box((lane - size) / 2.0, (row - top) * lineHeight_ + (lineHeight_ - size) / 2.0, size, size);
+        if (breakpoints_.Has(line)) {
+            painter.setPen(QColor(128, 0, 0));
+            painter.setBrush(QColor(220, 30, 30));
+            painter.drawEllipse(box);
+        }
+        if (line == executionLine_) {
+            const QPointF arrow[] = {{box.left(), box.top() + size * 0.25}, {box.center().x(), box.top() + size * 0.25},
+                                     {box.center().x(), box.top()},         {box.right(), box.center().y()},
+                                     {box.center().x(), box.bottom()},      {box.center().x(), box.bottom() - size * 0.25},
+                                     {box.left(), box.bottom() - size * 0.25}};
+            painter.setPen(QColor(90, 70, 0));
+            painter.setBrush(QColor(255, 210, 0));
+            painter.drawPolygon(arrow, static_cast<int>(std::size(arrow)));
+        }
+    }
+    painter.restore();
+}
+
 void TCodeEditor::PaintGutter(QPainter& painter, const QRect& clip) {
     const QPalette& colors = palette();
     const int width = gutterArea_->width();
@@ -212,6 +243,7 @@ void TCodeEditor::PaintGutter(QPainter& painter, const QRect& clip) {
     if (gutter_.ShowFoldMarks) {
         for (int row = first; row <= last; ++row) PaintFoldMark(painter, LineOfRow(row), (row - top) * lineHeight_);
     }
+    PaintMarksLane(painter, top, first, last);
     if (gutter_.BorderStyle == gbsMiddle) {
         painter.fillRect(QRect(width - 3, clip.top(), 1, clip.height()), colors.color(QPalette::Mid));
         painter.fillRect(QRect(width - 2, clip.top(), 1, clip.height()), colors.color(QPalette::Light));

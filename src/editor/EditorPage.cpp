@@ -27,6 +27,7 @@ void TEditorPage::SetUpEditor(TCodeEditor& editor, TCustomHighlighter* highlight
     editor.SetPopupMenu(popupMenu);
     TGutter& gutter = editor.Gutter();
     gutter.ShowLineNumbers = true;
+    gutter.ShowBreakpoints = true;
     gutter.AutoSize = true;
     gutter.BorderStyle = gbsNone;
     gutter.DigitCount = 3;

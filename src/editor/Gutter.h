@@ -25,6 +25,7 @@ struct TGutter {
     TColor GradientStartColor = clWindow;
     TColor GradientEndColor = clBtnFace;
     bool ShowFoldMarks = false;     // a lane of fold marks right of the numbers
+    bool ShowBreakpoints = false;   // a lane of breakpoint marks at the left, that a click sets
 
     bool operator==(const TGutter&) const = default;
 };

@@ -24,12 +24,16 @@ void TGutterArea::paintEvent(QPaintEvent* event) {
     }
 }
 
-// A click on a fold mark folds or unfolds; elsewhere it selects the line beside it, and dragging
-// selects whole lines.
+// A click in the marks lane at the left sets or clears a breakpoint; one on a fold mark at the
+// right folds or unfolds; elsewhere it selects the line beside it, and dragging selects whole lines.
 void TGutterArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     editor_->setFocus(Qt::MouseFocusReason);
     const int line = editor_->PositionAt(QPoint(0, event->position().toPoint().y())).Line;
+    if (event->position().x() < editor_->MarksLaneWidth()) {
+        editor_->RunGuarded([this, line] { editor_->ToggleBreakpoint(line); });
+        return;
+    }
     const int lane = editor_->FoldLaneWidth();
     const int border = editor_->Gutter().BorderStyle == gbsNone ? 0 : 2;
     const int x = event->position().toPoint().x();

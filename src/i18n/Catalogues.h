@@ -16,6 +16,8 @@ void AddBuildTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTab
 // The main window's texts of the help on the language: the reference panel, its articles' labels
 // and the completion list (LanguageHelpCatalogue.cpp).
 void AddLanguageHelpTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
+// The main window's texts of Debug in Korvel: its commands, panels and notes (DebuggerCatalogue.cpp).
+void AddDebuggerTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 // The console panel's part of the main window's catalogue (ConsoleCatalogue.cpp).
 void AddConsoleTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringTableEntry>& strings);
 

@@ -199,6 +199,7 @@ TCatalogue MainFormCatalogue() {
     AddDosMachineTexts(strings);
     AddLanguageHelpTexts(entries, strings);
     AddComfortTexts(entries, strings);
+    AddDebuggerTexts(entries, strings);
 
     return TCatalogue({EnglishLanguage, RussianLanguage}, EnglishLanguage, std::move(entries), std::move(strings));
 }

@@ -120,6 +120,11 @@ private slots:
             {"FoldAll1", "", false},         {"UnfoldAll1", "", false},      {"GoToDefinition1", "F12", false},
             {"FindReferences1", "Shift+F12", false}, {"Rename1", "F2", false}, {"GoToMatching1", "Ctrl+]", false},
             {"GoBack1", "Alt+Left", false},  {"GoForward1", "Alt+Right", false},
+            {"DebugInKorvel1", "F5", false}, {"StepOver1", "F10", false},    {"StepInto1", "F11", false},
+            {"StepOut1", "Shift+F11", false}, {"RunToCursor1", "Ctrl+F10", false},
+            {"StopDebugging1", "Shift+F5", false}, {"ToggleBreakpoint1", "F9", false},
+            {"RegistersPanel1", "", true},   {"VariablesPanel1", "", true},  {"MemoryPanel1", "", true},
+            {"DebugConsolePanel1", "", true},
         };
         for (const Row& row : rows) {
             QAction* item = Item(Main(), row.name);
@@ -147,10 +152,13 @@ private slots:
                               "GoForward1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",
                                                    "UnfoldAll1", "OutlinePanel1", "ViewSeparator1", "ZoomIn1", "ZoomOut1",
-                                                   "NormalSize1", "Font1", "Theme1", "ReferencePanel1"}));
+                                                   "NormalSize1", "Font1", "Theme1", "RegistersPanel1",
+                                                   "VariablesPanel1", "MemoryPanel1", "DebugConsolePanel1", "ReferencePanel1"}));
         QCOMPARE(names(Main().findChild<QMenu*>("Theme1")), (QStringList{"DesktopTheme1", "LightTheme1", "DarkTheme1"}));
         QCOMPARE(names(Main().Language1), (QStringList{"English1", "N2"}));
-        QCOMPARE(names(Main().Build1), (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1"}));
+        QCOMPARE(names(Main().Build1),
+                 (QStringList{"Build2", "Make1", "N5", "Run1", "RunInKorvel1", "DebugSeparator1", "DebugInKorvel1",
+                              "StepOver1", "StepInto1", "StepOut1", "RunToCursor1", "StopDebugging1", "ToggleBreakpoint1"}));
         QCOMPARE(names(Main().Help1), (QStringList{"ReferenceHelp1", "About1"}));
         QCOMPARE(names(Main().EditorPopupMenu), (QStringList{"N11", "N21", "Paste1"}));
         for (QAction* separator : {Main().N1, Main().N3, Main().N4, Main().N5}) QVERIFY(separator->isSeparator());

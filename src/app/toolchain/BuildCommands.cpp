@@ -184,12 +184,32 @@ void TBuildCommands::Build(bool clean) {
     StartBuild(*path, clean, tools, emulator);
 }
 
+void TBuildCommands::BuildForDebug(std::function<void(const QString& document, const QString& program)> ready) {
+    TEditorPage* page = window_.ActivePage();
+    if (page == nullptr) return;
+    if (controller_->Busy()) {
+        SetStatus([this] { return Text("BUILD_BUSY"); });
+        window_.Dialogs().Beep();
+        return;
+    }
+    const std::optional<QString> path = SaveForBuild(*page);
+    if (!path) return;
+    const QString program = ExpectedProgram(*page, *path);
+    if (korvel::NeedsDebugBuild(false, path->toStdString(), program.toStdString()) == TBuildNeed::UpToDate) {
+        ready(*path, program);
+        return;
+    }
+    StartBuild(*path, false, ToolsToBuild(), Emulator(), true);
+    pendingDebug_ = std::move(ready);
+}
+
 void TBuildCommands::StartBuild(const QString& documentPath, bool clean, const TToolChain& tools,
-                                const std::string& emulator) {
+                                const std::string& emulator, bool listingAndMap) {
     TBuildRequest request;
     request.DocumentPath = documentPath.toStdString();
     request.Tools = tools;
     request.Clean = clean;
+    request.ListingAndMap = listingAndMap;
     try {
         controller_->StartBuild(request, emulator, std::chrono::seconds(Settings().TimeLimitSeconds));
     } catch (const TProductRefusal& refusal) {
@@ -241,6 +261,9 @@ void TBuildCommands::BuildFinished(std::shared_ptr<const TFinishedBuild> build, 
 
     std::optional<TPendingRun> run = std::move(pendingRun_);
     pendingRun_.reset();
+    const auto debug = std::move(pendingDebug_);
+    pendingDebug_ = nullptr;
+    if (debug && succeeded) debug(documentPath, program);
     if (run && succeeded) {
         StartRun(documentPath, program, *run);
     } else if (run && runForm_ != nullptr) {

@@ -49,6 +49,10 @@ public:
     // Build (clean = false) and Make (clean = true) of the active document. A second one while
     // a build runs is refused with a note in the status bar.
     void Build(bool clean);
+    // Debug in Korvel: saves the active document, builds it with a listing and a map when they or
+    // the program are missing or older than it, then calls `ready` with the document and its
+    // program (at once when nothing needed building; never when the build failed).
+    void BuildForDebug(std::function<void(const QString& document, const QString& program)> ready);
     void Stop();
     void NextMessage();
     void PreviousMessage();
@@ -97,7 +101,8 @@ private:
     QString DocumentPathOf(const TEditorPage& page) const;
     QString ExpectedProgram(const TEditorPage& page, const QString& documentPath) const;
     bool NeedsBuild(const TEditorPage& page, const QString& documentPath, const QString& program) const;
-    void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator);
+    void StartBuild(const QString& documentPath, bool clean, const TToolChain& tools, const std::string& emulator,
+                    bool listingAndMap = false);
     // What to say when `run` asks for the debugger and it is not there; empty when all is well.
     QString MissingDebugger(const TPendingRun& run) const;
     // Run and Run in Korvel: checks, saves, builds when needed, then starts; what stands in the
@@ -125,6 +130,7 @@ private:
     std::function<QString()> status_;
     std::map<QString, QString> programs_;
     std::optional<TPendingRun> pendingRun_;
+    std::function<void(const QString&, const QString&)> pendingDebug_;
     bool panelSized_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "BuildCommands.h"
+#include "DebugCommands.h"
 #include "ConsoleCommands.h"
 
 namespace korvel {
@@ -10,6 +11,10 @@ namespace korvel {
 void TmainForm::CreateBuildComponents() {
     BuildCommands = new TBuildCommands(*this);
     ConsoleCommands = new TConsoleCommands(*this, *BuildCommands);
+}
+
+void TmainForm::CreateDebugCommands() {
+    DebugCommands = new TDebugCommands(*this, [this](auto ready) { BuildCommands->BuildForDebug(std::move(ready)); });
 }
 
 void TmainForm::AttachRunForm(TrunForm& runForm) {

@@ -78,6 +78,7 @@ public:
     virtual QMenu& HelpMenu() = 0;
     virtual QMenu& EditMenu() = 0;
     virtual QMenu& ViewMenu() = 0;
+    virtual QMenu& BuildMenu() = 0;
     virtual QStatusBar& StatusArea() = 0;
     // Tells the user something in the status bar for a while, without taking the keyboard.
     virtual void ShowNotice(const QString& text) = 0;

@@ -55,6 +55,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     ConnectHandlers();
     CreateDesktopParts();
     ViewCommands = new TViewCommands(*this);
+    CreateDebugCommands();
     LanguageHelp = new TLanguageHelp(*this);
 
     resize(InitialSize);

@@ -39,6 +39,7 @@ class TFileDialog;
 class TFindBar;
 class TGoToLineBar;
 class TLanguageHelp;
+class TDebugCommands;
 class TProfileFile;
 class TSearchController;
 class TStatusBar;
@@ -82,6 +83,7 @@ public:
     QMenu& HelpMenu() override { return *Help1; }
     QMenu& EditMenu() override { return *Edit1; }
     QMenu& ViewMenu() override { return *View1; }
+    QMenu& BuildMenu() override { return *Build1; }
     QStatusBar& StatusArea() override;
     void AddPanelBelowDocuments(QWidget& panel) override;
     void AddDockPanel(QDockWidget& panel) override;
@@ -268,6 +270,8 @@ public:
     // rename and block matching (src/app/language).
     TLanguageCommands* LanguageCommands = nullptr;
     TViewCommands* ViewCommands = nullptr;  // zoom, font and theme (ViewCommands.h)
+    // Debug in Korvel: breakpoints, stepping and the debugger's panels; a child of the window.
+    TDebugCommands* DebugCommands = nullptr;
 
     // The row selected in TemplatesList, -1 when none is.
     int SelectedTemplateIndex() const;
@@ -293,6 +297,7 @@ private:
     void CreateClientArea();
     void CreateStatusBar();
     void CreateBuildComponents();
+    void CreateDebugCommands();
     void ConnectHandlers();
     void CreateDesktopParts();
     QAction* AddMenuItem(QMenu& menu, const char* name, const QKeySequence& shortcut, bool enabled);

@@ -137,7 +137,7 @@ void TDebugInfo::ReadLines(const TListing& listing) {
         const TPlacedSegment* segment = Placed(line.Segment);
         const auto address = AddressIn(line.Segment, *line.Offset);
         if (segment == nullptr || !address) continue;
-        const TSourcePlace place{line.File, line.Line};
+        const TListingPlace place{line.File, line.Line};
         const bool code = segment->Code && !DefinesData(line.Text);
         code_.push_back(TLineCode{*address, static_cast<uint32_t>(line.Bytes.size()), place, code});
         if (code) starts_.emplace(place, *address);
@@ -165,7 +165,7 @@ void TDebugInfo::ReadVariables(const TListing& listing) {
         if (const auto found = definitions.find(UpperCase(symbol.Name)); found != definitions.end()) {
             const TListedLine& line = *found->second;
             address = AddressIn(line.Segment, *line.Offset);
-            variable.Place = TSourcePlace{line.File, line.Line};
+            variable.Place = TListingPlace{line.File, line.Line};
             variable.Length = std::max(variable.Length, static_cast<uint32_t>(line.Bytes.size()));
         }
         if (!address && symbol.Offset) {
@@ -193,19 +193,19 @@ std::optional<int> TDebugInfo::FindFile(std::string_view name) const {
     return std::nullopt;
 }
 
-std::optional<TFarAddress> TDebugInfo::AddressOf(TSourcePlace place) const {
+std::optional<TFarAddress> TDebugInfo::AddressOf(TListingPlace place) const {
     const auto found = starts_.find(place);
     if (found == starts_.end()) return std::nullopt;
     return found->second;
 }
 
-std::optional<TSourcePlace> TDebugInfo::LineWithCodeFrom(TSourcePlace place) const {
+std::optional<TListingPlace> TDebugInfo::LineWithCodeFrom(TListingPlace place) const {
     const auto found = starts_.lower_bound(place);
     if (found == starts_.end() || found->first.File != place.File) return std::nullopt;
     return found->first;
 }
 
-std::optional<TSourcePlace> TDebugInfo::PlaceAt(uint32_t linear) const {
+std::optional<TListingPlace> TDebugInfo::PlaceAt(uint32_t linear) const {
     const auto startsAfter = [](uint32_t value, const TLineCode& code) { return value < code.Address.Linear(); };
     const auto after = std::upper_bound(code_.begin(), code_.end(), linear, startsAfter);
     if (after == code_.begin()) return std::nullopt;

@@ -21,10 +21,10 @@
 namespace korvel {
 
 // A line of one of the listing's files.
-struct TSourcePlace {
+struct TListingPlace {
     int File = 0;  // index into TDebugInfo::Files()
     int Line = 0;  // from 1
-    auto operator<=>(const TSourcePlace&) const = default;
+    auto operator<=>(const TListingPlace&) const = default;
 };
 
 // A real-mode address as the processor forms it.
@@ -39,7 +39,7 @@ struct TFarAddress {
 struct TLineCode {
     TFarAddress Address;
     uint32_t Length = 0;
-    TSourcePlace Place;
+    TListingPlace Place;
     bool Code = true;  // in a code segment (class CODE), and no data definition (DB ... DT)
 };
 
@@ -49,7 +49,7 @@ struct TVariable {
     int ElementSize = 1;   // the type's size in bytes
     uint32_t Length = 1;   // bytes its definition's line reserves (a DUP, a string), at least ElementSize
     TFarAddress Address;   // with the segment its group or segment is addressed by (DS for DGROUP)
-    std::optional<TSourcePlace> Place;  // the line that defines it
+    std::optional<TListingPlace> Place;  // the line that defines it
 };
 
 class TDebugInfo {
@@ -67,12 +67,12 @@ public:
 
     // --- Lines and addresses ---
     // Where the code of a line starts (a macro's invoking line: its expansion's code).
-    std::optional<TFarAddress> AddressOf(TSourcePlace place) const;
+    std::optional<TFarAddress> AddressOf(TListingPlace place) const;
     // The first line from `place` on, in its file, that assembled to code (a breakpoint on a
     // blank line, a comment or a label moves there).
-    std::optional<TSourcePlace> LineWithCodeFrom(TSourcePlace place) const;
+    std::optional<TListingPlace> LineWithCodeFrom(TListingPlace place) const;
     // The line whose code holds the byte at `linear`, or nullopt.
-    std::optional<TSourcePlace> PlaceAt(uint32_t linear) const;
+    std::optional<TListingPlace> PlaceAt(uint32_t linear) const;
     // True when a line's code starts at `linear`.
     bool StartsLine(uint32_t linear) const;
     // Every line's code in order of address.
@@ -105,7 +105,7 @@ private:
     std::vector<TPlacedSegment> segments_;
     std::vector<std::string> unplaced_;
     std::vector<TLineCode> code_;                  // sorted by linear address
-    std::map<TSourcePlace, TFarAddress> starts_;   // lines that hold code, to where it starts
+    std::map<TListingPlace, TFarAddress> starts_;   // lines that hold code, to where it starts
     std::vector<TVariable> variables_;
     std::optional<TFarAddress> entry_;
 };

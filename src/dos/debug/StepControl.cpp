@@ -109,7 +109,7 @@ bool TStepControl::StepDone(TSegmentedAddress at) {
 
 bool TStepControl::LeftTheLine(uint32_t linear) const {
     if (!startPlace_) return true;  // by instruction: one is done
-    const std::optional<TSourcePlace> place = info_.PlaceAt(linear);
+    const std::optional<TListingPlace> place = info_.PlaceAt(linear);
     return place != startPlace_ || linear == startLineStart_;
 }
 

@@ -74,7 +74,7 @@ private:
     THookStop stopped_ = THookStop::None;
     std::optional<uint32_t> ignoreAsk_;     // an ask about this address that is no new instruction
     std::optional<TReturnPoint> returnPoint_;
-    std::optional<TSourcePlace> startPlace_; // the line the step starts on; nullopt: by instruction
+    std::optional<TListingPlace> startPlace_; // the line the step starts on; nullopt: by instruction
     uint32_t startLineStart_ = 0;
     uint32_t startStack_ = 0;
     uint32_t target_ = 0;

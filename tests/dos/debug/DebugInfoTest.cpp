@@ -26,7 +26,7 @@ constexpr int Io = 1;
 
 TEST_F(LoadedSample, LinesHaveTheAddressesOfTheirCode) {
     const struct {
-        TSourcePlace place;
+        TListingPlace place;
         std::optional<TFarAddress> address;
     } cases[] = {
         {{Hello, 8}, TFarAddress{0x1000, 0x0007}},   // start:  mov ax, @data
@@ -45,18 +45,18 @@ TEST_F(LoadedSample, LinesHaveTheAddressesOfTheirCode) {
 }
 
 TEST_F(LoadedSample, ABreakpointWithoutCodeMovesToTheNextLineWithCode) {
-    EXPECT_EQ(info_.LineWithCodeFrom({Hello, 1}), (TSourcePlace{Hello, 8}));
-    EXPECT_EQ(info_.LineWithCodeFrom({Hello, 9}), (TSourcePlace{Hello, 9}));
-    EXPECT_EQ(info_.LineWithCodeFrom({Io, 5}), (TSourcePlace{Io, 8}));
+    EXPECT_EQ(info_.LineWithCodeFrom({Hello, 1}), (TListingPlace{Hello, 8}));
+    EXPECT_EQ(info_.LineWithCodeFrom({Hello, 9}), (TListingPlace{Hello, 9}));
+    EXPECT_EQ(info_.LineWithCodeFrom({Io, 5}), (TListingPlace{Io, 8}));
     EXPECT_EQ(info_.LineWithCodeFrom({Io, 12}), std::nullopt);  // not into another file
     EXPECT_EQ(info_.LineWithCodeFrom({Hello, 14}), std::nullopt);
 }
 
 TEST_F(LoadedSample, AddressesHaveTheirLines) {
     const uint32_t image = 0x10000;
-    EXPECT_EQ(info_.PlaceAt(image + 0x0D), (TSourcePlace{Hello, 10}));  // inside the macro's mov ah, 9
-    EXPECT_EQ(info_.PlaceAt(image + 0x13), (TSourcePlace{Hello, 11}));
-    EXPECT_EQ(info_.PlaceAt(image + 0x06), (TSourcePlace{Io, 11}));    // ret
+    EXPECT_EQ(info_.PlaceAt(image + 0x0D), (TListingPlace{Hello, 10}));  // inside the macro's mov ah, 9
+    EXPECT_EQ(info_.PlaceAt(image + 0x13), (TListingPlace{Hello, 11}));
+    EXPECT_EQ(info_.PlaceAt(image + 0x06), (TListingPlace{Io, 11}));    // ret
     EXPECT_EQ(info_.PlaceAt(image + 0x1B), std::nullopt);               // between code and data
     EXPECT_EQ(info_.PlaceAt(0), std::nullopt);
     EXPECT_TRUE(info_.StartsLine(image + 0x07));
@@ -72,7 +72,7 @@ TEST_F(LoadedSample, VariablesHaveTheirTypesSizesAndAddresses) {
     EXPECT_EQ(msg->ElementSize, 1);
     EXPECT_EQ(msg->Length, 3u);
     EXPECT_EQ(msg->Address, (TFarAddress{0x1001, 0x000C}));
-    EXPECT_EQ(msg->Place, (TSourcePlace{Hello, 5}));
+    EXPECT_EQ(msg->Place, (TListingPlace{Hello, 5}));
     const TVariable* count = info_.FindVariable("COUNT");
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->ElementSize, 2);
@@ -97,7 +97,7 @@ TEST(DebugInfo, AComProgramWithoutAMapIsOneSegmentFromItsPsp) {
     const TDebugInfo info(listing, nullptr, TDebugInfo::BaseSegmentOf(true, 0x2000));
     EXPECT_EQ(info.AddressOf({0, 4}), (TFarAddress{0x2000, 0x0100}));
     EXPECT_EQ(info.AddressOf({0, 6}), (TFarAddress{0x2000, 0x0103}));
-    EXPECT_EQ(info.PlaceAt(0x20101), (TSourcePlace{0, 4}));
+    EXPECT_EQ(info.PlaceAt(0x20101), (TListingPlace{0, 4}));
     ASSERT_NE(info.FindVariable("star"), nullptr);
     EXPECT_EQ(info.FindVariable("star")->Address, (TFarAddress{0x2000, 0x0102}));
     EXPECT_FALSE(info.Entry().has_value());

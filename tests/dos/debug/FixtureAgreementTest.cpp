@@ -144,8 +144,8 @@ TEST(DebugFixture, TheExeProgramsLinesAndVariablesAreFound) {
     const auto invocation = info.AddressOf({0, 27});  // print_text greeting: its mov ah, 9
     ASSERT_TRUE(invocation.has_value());
     EXPECT_EQ(program.At(*invocation, 2), (std::vector<uint8_t>{0xB4, 0x09}));
-    EXPECT_EQ(info.PlaceAt(invocation->Linear() + 3), (TSourcePlace{0, 27}));  // mov dx, offset greeting
-    EXPECT_EQ(info.LineWithCodeFrom({0, 22}), (TSourcePlace{0, 23}));        // add_next: a label alone
+    EXPECT_EQ(info.PlaceAt(invocation->Linear() + 3), (TListingPlace{0, 27}));  // mov dx, offset greeting
+    EXPECT_EQ(info.LineWithCodeFrom({0, 22}), (TListingPlace{0, 23}));        // add_next: a label alone
 
     const TVariable* numbers = info.FindVariable("numbers");
     ASSERT_NE(numbers, nullptr);
