@@ -23,6 +23,11 @@ void AddComfortTexts(std::vector<TCatalogueEntry>& entries, std::vector<TStringT
     AddMenuItem(entries, "DesktopTheme1", "As the desktop", "Как на рабочем столе");
     AddMenuItem(entries, "LightTheme1", "Light", "Светлая");
     AddMenuItem(entries, "DarkTheme1", "Dark", "Тёмная");
+    AddMenuItem(entries, "ExportHtml1", "Export as HTML...", "Экспорт в HTML...");
+    AddMenuItem(entries, "CopyWithColours1", "Copy with colours", "Копировать с цветами");
+    strings.push_back({"EXPORT_HTML_TITLE_STR", {"Export as HTML", "Экспорт в HTML"}});
+    strings.push_back({"EXPORT_HTML_FILTER_STR",
+                       {"HTML pages|*.html;*.htm|All files|*", "Страницы HTML|*.html;*.htm|Все файлы|*"}});
     strings.push_back({"FONT_TITLE_STR", {"Editor font", "Шрифт редактора"}});
     strings.push_back({"FONT_FIXED_STR", {"Fixed-width fonts", "Моноширинные шрифты"}});
     strings.push_back({"FONT_OTHER_STR", {"Other fonts", "Другие шрифты"}});

@@ -145,9 +145,9 @@ private slots:
         for (const QAction* action : Main().MainMenu->actions()) bar << action->menu()->objectName();
         QCOMPARE(bar, (QStringList{"File1", "Edit1", "View1", "Build1", "Help1"}));
         QCOMPARE(names(Main().File1), (QStringList{"New1", "Open1", "RecentFiles1", "Save1", "Saveas1", "Close1",
-                                                   "Encoding1", "N1", "Exit1"}));
+                                                   "Encoding1", "ExportSeparator1", "ExportHtml1", "N1", "Exit1"}));
         QCOMPARE(names(Main().Edit1),
-                 (QStringList{"Undo1", "Redo1", "N3", "Copy1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1", "N7",
+                 (QStringList{"Undo1", "Redo1", "N3", "Copy1", "CopyWithColours1", "Cut1", "Paste2", "N4", "Selectall1", "Clear1", "N7",
                               "GoToDefinition1", "FindReferences1", "Rename1", "GoToMatching1", "GoBack1",
                               "GoForward1"}));
         QCOMPARE(names(Main().View1), (QStringList{"Language1", "N6", "FoldAtCaret1", "UnfoldAtCaret1", "FoldAll1",

@@ -3,11 +3,8 @@
 // line of it can be shown alone.
 #include "Listings.h"
 
-#include "BlankText.h"
 #include "DisplayText.h"
-#include "LineSplitting.h"
-#include "ListingLooks.h"
-#include "RulePaths.h"
+#include "ListingRuns.h"
 
 #include <algorithm>
 #include <string>
@@ -16,97 +13,6 @@
 namespace korvel {
 
 namespace {
-
-// Ranges where nothing but the line's end changes the range and every token looks alike (a
-// comment) are read to the line's end as one token, and runs of blanks as one token: cutting them
-// into tokens would change nothing in the listing.
-void ReadAsFewTokensAsTheLooksAllow(TRuleHighlighter& highlighter, TLookTable& looks) {
-    highlighter.Prepare();
-    ForEachRange(highlighter.RootRange(), [&looks](TRuleRange& range) {
-        range.ListBlankRunsAsOne = !range.CloseOnTerm;
-        if (!range.OnlyLineEndIsIrregular()) return;
-        const int look = looks.Of(&range.DefaultAttri);
-        bool uniform = looks.Of(&range.NumberAttri) == look;
-        for (size_t index = 0; uniform && index < range.SymbolCount(); ++index) {
-            const TRuleSymbol& symbol = range.SymbolAt(index);
-            uniform = symbol.OpensRange == nullptr && looks.Of(symbol.Attributes) == look;
-        }
-        range.ListRestOfLineAsOne = uniform;
-    });
-    looks.NoteLooks(highlighter.RootRange());
-}
-
-// Calls `lineStart(line)` before each line the lines `lines` gives before `end`, `run(look, text)`
-// for every run of it, and `lineEnd(rest, last)` after it with the part of it after its last token
-// (text after a NUL byte, which ends the scan).
-template <typename TLineStart, typename TRun, typename TLineEnd>
-void ScanRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uint64_t& index, TLookTable& looks,
-              TLineStart&& lineStart, TRun&& run, TLineEnd&& lineEnd) {
-    std::string_view line;
-    for (; lines.Position() < end && lines.Next(line); ++index) {
-        lineStart(line);
-        highlighter.StartLine(line, static_cast<int32_t>(index));
-        int runLook = TLookTable::Plain;
-        size_t runStart = 0;
-        size_t scanned = 0;
-        // Views are cut here without substr's bounds checks: every token lies within the line.
-        const char* text = line.data();
-        highlighter.ReadTokensToLineEnd([&](std::span<const TRuleHighlighter::TTokenRecord> tokens) {
-            for (const TRuleHighlighter::TTokenRecord& token : tokens) {
-                const int look = looks.OfSymbol(*token.Symbol);
-                if (look == runLook) continue;
-                const auto start = static_cast<size_t>(token.Begin);
-                // Blanks join the run they follow when they would show the same in it.
-                if (looks.SameOnBlanks(look, runLook) && IsAllBlank(std::string_view(text + start, static_cast<size_t>(token.End) - start))) {
-                    continue;
-                }
-                if (start > runStart) run(runLook, std::string_view(text + runStart, start - runStart));
-                runLook = look;
-                runStart = start;
-            }
-            scanned = static_cast<size_t>(tokens.back().End);
-        });
-        if (scanned > runStart) run(runLook, std::string_view(text + runStart, scanned - runStart));
-        lineEnd(line.substr(scanned), lines.AtEnd());
-    }
-}
-
-// Writes the lines `lines` gives before `end`, run after run: `change(from, to)` writes what
-// changes the look between two runs. Each line ends in the plain look.
-template <typename TChange, typename TListed>
-void WriteRuns(TRuleHighlighter& highlighter, TLineCursor& lines, size_t end, uint64_t& index, TLookTable& looks,
-               const TDisplayText& display, TOutputBuffer& out, TChange&& change, TListed&& listed) {
-    int shown = TLookTable::Plain;
-    const auto show = [&](int look) {
-        if (look == shown) return;
-        change(shown, look);
-        shown = look;
-    };
-    // Most lines need nothing shown otherwise: one look at the whole line spares a look at every run.
-    bool asIs = false;
-    ScanRuns(
-        highlighter, lines, end, index, looks, [&](std::string_view line) { asIs = display.ShowsAsIs(line); },
-        [&](int look, std::string_view run) {
-            show(look);
-            if (asIs) {
-                out.Append(run);
-            } else {
-                display.Append(out, run);
-            }
-        },
-        [&](std::string_view rest, bool last) {
-            show(TLookTable::Plain);
-            display.Append(out, rest);
-            if (!last) out.Append('\n');
-            listed();
-            out.LineEnded();
-        });
-}
-
-void AppendDecimal(std::string& out, unsigned number) {
-    char digits[20];
-    out.append(digits, WriteDecimal(digits, number));
-}
 
 // The parameters of the escape that selects a look: 24-bit colours, then the styles.
 std::string AnsiParameters(const TLook& look) {
@@ -170,7 +76,7 @@ public:
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
         WriteRuns(
-            highlighter_, lines, end, index, looks_, display_, out,
+            highlighter_, lines, end, index, looks_, display_, "\n", out,
             [&](int from, int to) { out.Append(escapes_.Between(from, to)); },
             [&] { LineListed(highlighter_, out); });
     }
@@ -252,16 +158,18 @@ private:
 
 class THtmlListingWriter final : public TListingWriter {
 public:
-    THtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title)
-        : highlighter_(highlighter), looks_(highlighter.RootRange()), spans_(looks_), display_(utf8, true),
-          titleDisplay_(true, true), title_(NameAsUtf8(title)) {
+    THtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title, const TPageColours& colours)
+        : highlighter_(highlighter), looks_(highlighter.RootRange(), colours.LookOf), spans_(looks_), display_(utf8, true),
+          titleDisplay_(true, true), title_(NameAsUtf8(title)), pageLook_{colours.Text, colours.Background, 0} {
         ReadAsFewTokensAsTheLooksAllow(highlighter_, looks_);
     }
 
     void WriteHead(TOutputBuffer& out) override {
         out.Append("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>");
         titleDisplay_.Append(out, title_);
-        out.Append("</title>\n<style>\npre { font-family: monospace; tab-size: 8; }\n");
+        out.Append("</title>\n<style>\n");
+        if (!pageLook_.IsPlain()) out.Append("body { " + CssDeclarations(pageLook_) + " }\n");
+        out.Append("pre { font-family: monospace; tab-size: 8; }\n");
         out.Append(spans_.StyleSheet());
         // A page drops the line break right after <pre>: this one, so that a text's own first
         // line, even an empty one, stays.
@@ -272,7 +180,7 @@ public:
 
     void WriteLines(TLineCursor& lines, size_t end, uint64_t& index, TOutputBuffer& out) override {
         WriteRuns(
-            highlighter_, lines, end, index, looks_, display_, out,
+            highlighter_, lines, end, index, looks_, display_, "\n", out,
             [&](int from, int to) {
                 if (from != TLookTable::Plain) out.Append("</span>");
                 if (to != TLookTable::Plain) out.Append(spans_.Opening(to));
@@ -287,12 +195,14 @@ private:
     const TDisplayText display_;
     const TDisplayText titleDisplay_;  // file names are UTF-8 whatever the text is
     const std::string title_;
+    const TLook pageLook_;
 };
 
 } // namespace
 
-std::unique_ptr<TListingWriter> MakeHtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title) {
-    return std::make_unique<THtmlListingWriter>(highlighter, utf8, title);
+std::unique_ptr<TListingWriter> MakeHtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title,
+                                                      const TPageColours& colours) {
+    return std::make_unique<THtmlListingWriter>(highlighter, utf8, title, colours);
 }
 
 } // namespace korvel

@@ -2,6 +2,8 @@
 
 #include "RulePaths.h"
 
+#include <utility>
+
 namespace korvel {
 
 namespace {
@@ -16,7 +18,12 @@ uint32_t TLook::BlankKey() const {
     return static_cast<uint32_t>(Packed(Background) << 4 | (Style & (fsUnderline | fsStrikeOut)));
 }
 
-TLookTable::TLookTable(const TRuleRange& root) : looks_{TLook{}}, blankKeys_{TLook{}.BlankKey()}, numbers_{{0, Plain}} {
+TLook OwnLook(const THighlighterAttributes& attributes) {
+    return {ResolveColor(attributes.Foreground), ResolveColor(attributes.Background), attributes.Style};
+}
+
+TLookTable::TLookTable(const TRuleRange& root, TLookOfAttributes lookOf)
+    : lookOf_(std::move(lookOf)), looks_{TLook{}}, blankKeys_{TLook{}.BlankKey()}, numbers_{{0, Plain}} {
     ForEachRange(root, [this](const TRuleRange& range) {
         Intern(range.DefaultAttri);
         Intern(range.NumberAttri);
@@ -26,7 +33,7 @@ TLookTable::TLookTable(const TRuleRange& root) : looks_{TLook{}}, blankKeys_{TLo
 }
 
 int TLookTable::Intern(const THighlighterAttributes& attributes) {
-    const TLook look{ResolveColor(attributes.Foreground), ResolveColor(attributes.Background), attributes.Style};
+    const TLook look = lookOf_(attributes);
     const uint64_t key = Packed(look.Foreground) << 33 | Packed(look.Background) << 8 | look.Style;
     const auto [entry, added] = numbers_.try_emplace(key, Count());
     if (added) {

@@ -9,6 +9,7 @@
 #include "SystemColors.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -27,13 +28,18 @@ struct TLook {
     uint32_t BlankKey() const;
 };
 
+// How an attribute set looks in a listing. OwnLook: its own colours, system colours as on the usual
+// light desktop; a program shows them in its theme's colours instead.
+using TLookOfAttributes = std::function<TLook(const THighlighterAttributes&)>;
+TLook OwnLook(const THighlighterAttributes& attributes);
+
 class TLookTable {
 public:
     static constexpr int Plain = 0;
 
     // Numbers the looks of every attribute set of the tree, in tree order; look 0 is the plain
     // look (the terminal's or the page's own colours), whether any set has it or not.
-    explicit TLookTable(const TRuleRange& root);
+    explicit TLookTable(const TRuleRange& root, TLookOfAttributes lookOf = OwnLook);
 
     // The look of an attribute set; a set from outside the tree gets a number of its own.
     int Of(const THighlighterAttributes* attributes) {
@@ -59,6 +65,7 @@ private:
     int Cache(const THighlighterAttributes* attributes);
     int Intern(const THighlighterAttributes& attributes);
 
+    TLookOfAttributes lookOf_;
     std::vector<TLook> looks_;
     std::vector<uint32_t> blankKeys_;
     std::unordered_map<uint64_t, int> numbers_;  // by the look packed into one number

@@ -8,12 +8,14 @@
 #pragma once
 
 #include "LineSplitting.h"
+#include "ListingLooks.h"
 #include "OutputBuffer.h"
 #include "RuleHighlighter.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,7 +65,20 @@ private:
 
 std::unique_ptr<TListingWriter> MakeTokenListingWriter(TRuleHighlighter& highlighter);
 std::unique_ptr<TListingWriter> MakeAnsiListingWriter(TRuleHighlighter& highlighter, bool utf8);
-std::unique_ptr<TListingWriter> MakeHtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title);
+// The colours a coloured page shows: the looks of the rules' attribute sets, and the page's own
+// text and background (the plain look), which by default are the reader's.
+struct TPageColours {
+    TLookOfAttributes LookOf = OwnLook;
+    std::optional<TRgb> Text;
+    std::optional<TRgb> Background;
+};
+
+std::unique_ptr<TListingWriter> MakeHtmlListingWriter(TRuleHighlighter& highlighter, bool utf8, std::string_view title,
+                                                      const TPageColours& colours = {});
+// Rich text for word processors (a document in a fixed-width font, colours by a colour table). A
+// look from outside the rules' tree has no entry in the table and shows in the page's colours.
+std::unique_ptr<TListingWriter> MakeRtfListingWriter(TRuleHighlighter& highlighter, bool utf8,
+                                                     const TPageColours& colours = {});
 std::unique_ptr<TListingWriter> MakeListingWriter(TRuleHighlighter& highlighter, const TListingOptions& options);
 
 // A new highlighter with the listing's rules loaded.

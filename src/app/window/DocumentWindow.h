@@ -45,6 +45,8 @@ public:
     // The data folder `name` ("Reference"), found as the data files are: the workspace's own,
     // else the installed copy. The path ends with a slash.
     virtual std::string FindDataFolder(std::string_view name) const = 0;
+    // The same for the data file `name` ("Syntax.hgl"); a path where none is when neither has it.
+    virtual std::string FindDataFile(std::string_view name) const = 0;
 
     // --- Documents --------------------------------------------------------------------------
     virtual int PageCount() const = 0;

@@ -7,6 +7,7 @@
 #include "EventGuard.h"
 #include "LanguageHelp.h"
 #include "LanguageCommands.h"
+#include "ListingCommands.h"
 #include "ProfileFile.h"
 #include "QtText.h"
 #include "RunForm.h"
@@ -57,6 +58,7 @@ TmainForm::TmainForm(IPlatformDialogs& dialogs, TDataFiles dataFiles)
     ViewCommands = new TViewCommands(*this);
     CreateDebugCommands();
     LanguageHelp = new TLanguageHelp(*this);
+    new TListingCommands(*this);  // a child of the window
 
     resize(InitialSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -72,6 +72,7 @@ public:
     const TProfileFile* Settings() const override { return SettingsFile.get(); }
     const std::string& WorkspaceFolder() const override { return dataFiles_.Workspace(); }
     std::string FindDataFolder(std::string_view name) const override { return dataFiles_.Folder(name); }
+    std::string FindDataFile(std::string_view name) const override { return dataFiles_.File(name); }
     int PageCount() const override;
     int IndexOfPage(const TEditorPage& page) const override;
     TEditorPage* ShowFileLine(const QString& path, int line) override;
