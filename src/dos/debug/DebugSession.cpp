@@ -274,7 +274,11 @@ TStopReason TDebugSession::Execute(TCommand command, uint32_t target) {
         return TStopReason::Ended;
     }
     ApplyBreakpoints();
-    stepControl_->Begin(StepCommandOf(command), !stoppedByHook_, target);
+    // The entry's instruction is still to be asked about as a new one for Continue, so that a
+    // breakpoint on the program's first line stops there.
+    const bool entryAsked = atEntry_ && command == TCommand::Continue;
+    atEntry_ = false;
+    stepControl_->Begin(StepCommandOf(command), !stoppedByHook_ && !entryAsked, target);
     stoppedByHook_ = false;
     bool toldWaiting = false;
     for (;;) {

@@ -96,6 +96,8 @@ public:
     std::vector<TResolvedBreakpoint> SetBreakpoints(const std::vector<TBreakpointLine>& lines);
 
     // --- Commands: false (and nothing done) unless the session is paused ------------------------
+    // From the pause at the entry, which nobody asked for, Continue stops at once on a breakpoint
+    // at the entry; from any other pause it runs on from the instruction it stands at.
     bool Continue();
     bool StepInto();
     bool StepOver();
@@ -150,6 +152,7 @@ private:
     std::vector<std::string> canonicalPaths_;  // the same, for comparing paths
     std::unique_ptr<TStepControl> stepControl_;
     bool stoppedByHook_ = false;               // the machine will not ask about CS:IP again
+    bool atEntry_ = true;                      // no command has run since the program was loaded
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

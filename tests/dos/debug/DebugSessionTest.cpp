@@ -127,6 +127,21 @@ TEST_F(ExeSession, RunsFromBreakpointToBreakpointRoundTheLoop) {
     EXPECT_FALSE(driver_.Session().Continue());  // nothing runs after the end
 }
 
+TEST_F(ExeSession, ABreakpointOnTheFirstLineStopsTheFirstContinue) {
+    for (const int requested : {1, Start}) {  // a comment above the code moves to the first line
+        SCOPED_TRACE(requested);
+        SessionDriver driver;
+        driver.Load(document_, std::filesystem::path(document_).parent_path().string() + "/DEBUGEXE.EXE");
+        driver.Session().SetBreakpoints({InDocument(requested)});
+        const TDebugSnapshot first = driver.Do(&TDebugSession::Continue);
+        EXPECT_EQ(first.Reason, TStopReason::Breakpoint);
+        EXPECT_EQ(first.Line, DocumentLine(Start));
+        // Continuing from there runs on rather than stopping at the same instruction again.
+        const TDebugSnapshot end = driver.Do(&TDebugSession::Continue);
+        EXPECT_EQ(end.State, TSessionState::Ended);
+    }
+}
+
 TEST_F(ExeSession, StepsOverEveryLineToTheEnd) {
     // The line each step over arrives at, and what it leaves behind.
     const struct {
