@@ -23,5 +23,15 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 # What the program remembers of its user stays with the test.
 export XDG_CONFIG_HOME=$prefix/config XDG_STATE_HOME=$prefix/state
-KORVEL_SCREEN=1024x768x24 bash "$source/scripts/gui/session.sh" \
-  /usr/bin/python3 "$source/tests/app/session/desktop_session.py" "$prefix" "$dragsource" "$source"
+session() {
+  rm -rf "$prefix/config" "$prefix/state"
+  KORVEL_SCREEN=1024x768x24 bash "$source/scripts/gui/session.sh" \
+    /usr/bin/python3 "$source/tests/app/session/desktop_session.py" "$prefix" "$dragsource" "$source"
+}
+# Now and then the private X server cannot be reached by the first window although it said it was
+# ready (seen only in full runs); that is the session's fault, not Korvel's, so it gets one more go.
+log=$prefix/session.log
+if session 2>&1 | tee "$log"; then exit 0; fi
+grep -q "could not connect to display" "$log" || exit 1
+echo "note: the X server could not be reached; the session runs once more"
+session
